@@ -1,0 +1,16 @@
+# Values fixed when the app is built. The defaults are placeholders: a release build passes its own.
+set(LUMI_APP_ACTIVITY_CLASS "org/lumivelle/game/AppActivity" CACHE STRING
+    "JNI path of the host activity class whose static methods the bridge calls")
+set(LUMI_DEVELOPER_PAGE_URL "https://play.google.com/store/apps/developer?id=Lumivelle+Studio" CACHE STRING
+    "Developer page opened from the title screen")
+set(LUMI_STORE_PAGE_URL "https://play.google.com/store/apps/details?id=org.lumivelle.game" CACHE STRING
+    "Store page of the app, opened by the rating prompt")
+set(LUMI_SUPPORT_MAIL "support@lumivelle.example" CACHE STRING
+    "Support mail address used by the rating prompt's contact button")
+set(LUMI_SDK_KEY "LUMI-PLACEHOLDER-SDK-KEY" CACHE STRING
+    "Host ad network SDK key (never logged or traced)")
+set(LUMI_AD_NETWORK_ID "LUMI-PLACEHOLDER-AD-NETWORK-ID" CACHE STRING
+    "Host ad network application id (never logged or traced)")
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.hpp.in
+               ${CMAKE_BINARY_DIR}/generated/BuildSettings.hpp @ONLY)

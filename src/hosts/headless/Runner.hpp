@@ -1,0 +1,8 @@
+#pragma once
+
+namespace lumi {
+
+// `lumivelle --headless ...`: the scripted runner.
+int runHeadless(int argc, char** argv);
+
+}  // namespace lumi

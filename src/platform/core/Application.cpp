@@ -1,0 +1,17 @@
+#include "platform/core/Application.hpp"
+
+namespace lumi {
+
+namespace {
+Application* current = nullptr;
+}
+
+Application::Application() { current = this; }
+
+Application::~Application() {
+    if (current == this) current = nullptr;
+}
+
+Application* Application::getInstance() { return current; }
+
+}  // namespace lumi

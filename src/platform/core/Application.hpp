@@ -1,0 +1,33 @@
+#pragma once
+
+namespace lumi {
+
+struct GLContextAttrs {
+    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
+};
+
+// The game's application object. Hosts create the one instance and call these handlers.
+class Application {
+public:
+    Application();
+    virtual ~Application();
+
+    static Application* getInstance();
+
+    // Before the GL context exists.
+    virtual void initGLContextAttrs() {}
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() {}
+    virtual void applicationWillEnterForeground() {}
+
+    void setGLContextAttrs(const GLContextAttrs& attrs) { attrs_ = attrs; }
+    const GLContextAttrs& getGLContextAttrs() const { return attrs_; }
+
+private:
+    GLContextAttrs attrs_;
+};
+
+// Provided by the game: makes the application object (the host owns it).
+Application* createApplication();
+
+}  // namespace lumi

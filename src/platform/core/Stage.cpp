@@ -1,0 +1,219 @@
+#include "platform/core/Stage.hpp"
+
+#include "platform/actions/Action.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/input/EventListener.hpp"
+#include "platform/input/Touch.hpp"
+#include "platform/trace/Trace.hpp"
+
+namespace lumi {
+
+Stage::Stage() = default;
+Stage::~Stage() = default;
+
+Stage& Stage::instance() {
+    // Never destroyed: nodes released during static destruction still reach their services.
+    static Stage* stage = new Stage();
+    return *stage;
+}
+
+namespace {
+std::string sceneName(const Scene* scene) {
+    for (const auto& child : scene->getChildren()) {
+        std::string name = child->gameClassName();
+        if (!name.empty()) return name;
+    }
+    return scene->typeName();
+}
+}  // namespace
+
+void Stage::runWithScene(Scene* scene) { replaceScene(scene); }
+
+void Stage::replaceScene(Scene* scene) {
+    if (!scene) return;
+    pending_ = PendingScene{RefPtr<Scene>(scene), std::nullopt, Color3B::black()};
+}
+
+void Stage::replaceSceneWithFade(Scene* scene, float duration, Color3B color) {
+    if (!scene) return;
+    pending_ = PendingScene{RefPtr<Scene>(scene), duration, color};
+}
+
+FrameView Stage::frameView() const {
+    FrameView view;
+    view.scene = running_.get();
+    if (outgoing_ && fadeDuration_ > 0) {
+        float p = fadeElapsed_ / fadeDuration_;
+        view.fadeColor = fadeColor_;
+        if (p < 0.5f) {
+            view.scene = outgoing_.get();
+            view.fadeBlack = p * 2;
+        } else {
+            view.fadeBlack = std::max(0.0f, 1 - (p - 0.5f) * 2);
+        }
+    }
+    return view;
+}
+
+Vec2 Stage::windowToDesign(Vec2 pixels) const {
+    return {pixels.x * designSize_.width / windowSize_.width,
+            (windowSize_.height - pixels.y) * designSize_.height / windowSize_.height};
+}
+
+Vec2 Stage::designToWindow(Vec2 point) const {
+    return {point.x * windowSize_.width / designSize_.width,
+            windowSize_.height - point.y * windowSize_.height / designSize_.height};
+}
+
+void Stage::advanceClock(double seconds) {
+    totalTime_ += seconds;
+    Trace::instance().setTime(totalTime_);
+}
+
+void Stage::runOnLoop(std::function<void()> work) {
+    std::lock_guard lock(queueMutex_);
+    queued_.push_back(std::move(work));
+}
+
+void Stage::queueTouch(EventDispatcher::TouchPhase phase, int id, Vec2 windowPixels) {
+    QueuedInput in;
+    in.phase = phase;
+    in.id = id;
+    in.pixels = windowPixels;
+    std::lock_guard lock(queueMutex_);
+    input_.push_back(in);
+}
+
+void Stage::queueKey(KeyCode key, bool pressed) {
+    QueuedInput in;
+    in.isKey = true;
+    in.key = key;
+    in.pressed = pressed;
+    std::lock_guard lock(queueMutex_);
+    input_.push_back(in);
+}
+
+void Stage::addEndOfFrameHook(std::function<void()> hook) {
+    endOfFrameHooks_.push_back(std::move(hook));
+}
+
+void Stage::addPurgeHook(std::function<void()> hook) { purgeHooks_.push_back(std::move(hook)); }
+
+void Stage::purgeCachedData() {
+    for (auto& hook : purgeHooks_) hook();
+}
+
+void Stage::drainQueuedWork() {
+    std::vector<std::function<void()>> work;
+    {
+        std::lock_guard lock(queueMutex_);
+        work.swap(queued_);
+    }
+    for (auto& w : work) w();
+}
+
+void Stage::dispatchInput() {
+    std::deque<QueuedInput> input;
+    {
+        std::lock_guard lock(queueMutex_);
+        input.swap(input_);
+    }
+    for (const QueuedInput& in : input) {
+        if (in.isKey)
+            dispatcher_.dispatchKey(in.key, in.pressed);
+        else
+            dispatcher_.dispatchTouch(in.phase, in.id, windowToDesign(in.pixels));
+    }
+}
+
+void Stage::finishFade() {
+    RefPtr<Scene> old = std::move(outgoing_);
+    outgoing_.reset();
+    old->onExitTransitionDidStart();
+    old->onExit();
+    old->cleanup();
+    if (running_) running_->onEnterTransitionDidFinish();
+    dispatcher_.setEnabled(true);
+}
+
+void Stage::startScene(PendingScene pending) {
+    if (outgoing_) finishFade();
+    RefPtr<Scene> old = running_;
+    running_ = pending.scene;
+    Trace::instance().scene(sceneName(running_.get()),
+                            pending.fade ? std::optional<double>(*pending.fade) : std::nullopt);
+    if (pending.fade && old) {
+        outgoing_ = old;
+        fadeDuration_ = *pending.fade;
+        fadeElapsed_ = 0;
+        fadeColor_ = pending.color;
+        dispatcher_.setEnabled(false);
+        running_->onEnter();
+        return;
+    }
+    if (old) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+        old->cleanup();
+    }
+    running_->onEnter();
+    running_->onEnterTransitionDidFinish();
+    if (pending.fade) dispatcher_.setEnabled(true);
+}
+
+void Stage::switchScenes(float dt) {
+    if (outgoing_) {
+        fadeElapsed_ += dt;
+        if (fadeElapsed_ + Scheduler::kTolerance >= fadeDuration_) finishFade();
+    }
+    if (pending_) {
+        PendingScene next = std::move(*pending_);
+        pending_.reset();
+        startScene(std::move(next));
+    }
+}
+
+void Stage::frame(double dt) {
+    ++frames_;
+    totalTime_ += dt;
+    Trace::instance().setTime(totalTime_);
+    auto fdt = static_cast<float>(dt);
+
+    drainQueuedWork();
+    dispatchInput();
+    scheduler_.update(fdt);
+    actionManager_.update(fdt);
+    switchScenes(fdt);
+    if (renderer_) renderer_->drawFrame(frameView());
+    for (auto& hook : endOfFrameHooks_) hook();
+    AutoreleasePool::instance().drain();
+}
+
+void Stage::reset() {
+    pending_.reset();
+    if (outgoing_) {
+        outgoing_->onExit();
+        outgoing_->cleanup();
+        outgoing_.reset();
+    }
+    if (running_) {
+        running_->onExit();
+        running_->cleanup();
+        running_.reset();
+    }
+    scheduler_.clear();
+    actionManager_.clear();
+    dispatcher_.removeAllEventListeners();
+    {
+        std::lock_guard lock(queueMutex_);
+        queued_.clear();
+        input_.clear();
+    }
+    dispatcher_.setEnabled(true);
+    totalTime_ = 0;
+    frames_ = 0;
+    animating_ = true;
+    AutoreleasePool::instance().drain();
+}
+
+}  // namespace lumi

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/actions/ActionManager.hpp"
+#include "platform/core/RefCounted.hpp"
+#include "platform/core/Types.hpp"
+#include "platform/input/Event.hpp"
+#include "platform/input/EventDispatcher.hpp"
+#include "platform/scheduler/Scheduler.hpp"
+
+namespace lumi {
+
+class Scene;
+
+// What a frame draws: one scene, and the black of a fade on top of it (0 = none, 1 = black).
+struct FrameView {
+    Scene* scene = nullptr;
+    float fadeBlack = 0;
+    Color3B fadeColor = Color3B::black();
+};
+
+// Draws frames; installed by the host that owns a GL context. Without one, frames are not drawn.
+class FrameRenderer {
+public:
+    virtual ~FrameRenderer() = default;
+    virtual void drawFrame(const FrameView& view) = 0;
+};
+
+// Runs the scenes and the loop. One frame, in order: work queued with runOnLoop; queued input;
+// timers, per-frame updates and actions; the scene switch or fade step; drawing; end-of-frame work
+// (completion of saves and captures); the autorelease pool.
+class Stage {
+public:
+    static Stage& instance();
+
+    Scheduler& scheduler() { return scheduler_; }
+    ActionManager& actionManager() { return actionManager_; }
+    EventDispatcher& eventDispatcher() { return dispatcher_; }
+
+    // --- Scenes -----------------------------------------------------------------------------
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+    // Old scene to black over d/2, new scene up from black over d/2. The new scene is entered
+    // and running from the first frame of the fade; the old one exits when it ends. Input is off
+    // during the fade and switched on, globally, at its end.
+    void replaceSceneWithFade(Scene* scene, float duration, Color3B color = Color3B::black());
+    Scene* getRunningScene() const { return running_.get(); }
+    bool isInTransition() const { return outgoing_ != nullptr; }
+    FrameView frameView() const;
+
+    // --- Window and design resolution -------------------------------------------------------
+    void setWindowSize(Size pixels) { windowSize_ = pixels; }
+    Size getWindowSize() const { return windowSize_; }
+    // Stretched to the whole window in both directions (exact fit).
+    void setDesignResolution(Size design) { designSize_ = design; }
+    Size getDesignResolution() const { return designSize_; }
+    Size getWinSize() const { return designSize_; }
+    Size getVisibleSize() const { return designSize_; }
+    void setContentScaleFactor(float f) { contentScale_ = f; }
+    float getContentScaleFactor() const { return contentScale_; }
+    // Window pixels (origin top-left, as a device reports them) to design points and back.
+    Vec2 windowToDesign(Vec2 pixels) const;
+    Vec2 designToWindow(Vec2 point) const;
+
+    // --- Loop -------------------------------------------------------------------------------
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double getAnimationInterval() const { return interval_; }
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    double getTotalTime() const { return totalTime_; }
+    uint64_t getFrameCount() const { return frames_; }
+    // Advances the clock without running a frame (the app is in the background).
+    void advanceClock(double seconds);
+    // Runs one frame of the given length.
+    void frame(double dt);
+
+    // Thread-safe; the work runs at the start of the next frame on the loop thread.
+    void runOnLoop(std::function<void()> work);
+    // Input from the host, in window pixels; dispatched in the input step of the next frame.
+    void queueTouch(EventDispatcher::TouchPhase phase, int id, Vec2 windowPixels);
+    void queueKey(KeyCode key, bool pressed);
+
+    void setFrameRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
+    FrameRenderer* getFrameRenderer() const { return renderer_; }
+    // Work run after drawing, every frame (save and capture completion).
+    void addEndOfFrameHook(std::function<void()> hook);
+    // Caches that drop what no node uses.
+    void addPurgeHook(std::function<void()> hook);
+    void purgeCachedData();
+
+    // Forgets every scene, timer, action, listener and queued work (between test runs).
+    void reset();
+
+private:
+    Stage();
+    ~Stage();
+
+    struct PendingScene {
+        RefPtr<Scene> scene;
+        std::optional<float> fade;
+        Color3B color;
+    };
+    struct QueuedInput {
+        bool isKey = false;
+        EventDispatcher::TouchPhase phase{};
+        int id = 0;
+        Vec2 pixels;
+        KeyCode key{};
+        bool pressed = false;
+    };
+
+    void drainQueuedWork();
+    void dispatchInput();
+    void switchScenes(float dt);
+    void startScene(PendingScene pending);
+    void finishFade();
+
+    Scheduler scheduler_;
+    ActionManager actionManager_;
+    EventDispatcher dispatcher_;
+
+    RefPtr<Scene> running_;
+    RefPtr<Scene> outgoing_;
+    std::optional<PendingScene> pending_;
+    float fadeDuration_ = 0;
+    float fadeElapsed_ = 0;
+    Color3B fadeColor_;
+
+    Size windowSize_{768, 1024};
+    Size designSize_{768, 1024};
+    float contentScale_ = 1;
+    double interval_ = 1.0 / 60;
+    bool animating_ = true;
+    double totalTime_ = 0;
+    uint64_t frames_ = 0;
+
+    std::mutex queueMutex_;
+    std::vector<std::function<void()>> queued_;
+    std::deque<QueuedInput> input_;
+
+    FrameRenderer* renderer_ = nullptr;
+    std::vector<std::function<void()>> endOfFrameHooks_;
+    std::vector<std::function<void()>> purgeHooks_;
+};
+
+}  // namespace lumi

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumi {
+
+// Where files live: the asset directory (read-only pack) and the writable directory (the app's own
+// files, the key-value store). Every write to the writable directory is atomic (temporary name,
+// fsync, rename) and traced when the complete file appears.
+class FileUtils {
+public:
+    static FileUtils& instance();
+
+    void setAssetDirectory(const std::string& dir);
+    const std::string& getAssetDirectory() const { return assetDir_; }
+    void setWritablePath(const std::string& dir);
+    // Ends with '/'.
+    const std::string& getWritablePath() const { return writableDir_; }
+
+    // An absolute path that exists as given, else the name in the asset directory, else in the
+    // writable directory; empty when there is no such file.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    // The path relative to the writable directory when it lies there, else the name unchanged.
+    std::string displayName(const std::string& path) const;
+
+    std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
+    std::optional<std::string> getStringFromFile(const std::string& name) const;
+
+    // Writes `path` (absolute, or relative to the writable directory) atomically. Returns false,
+    // with a log line, when the write fails or a write fault matches the file's name.
+    bool writeDataToFile(const std::string& path, const void* data, size_t size,
+                         bool traced = true);
+    bool writeStringToFile(const std::string& path, std::string_view text, bool traced = true);
+    // Removes a file; traced as a delete when it lay in the writable directory.
+    bool removeFile(const std::string& path);
+    bool renameFile(const std::string& from, const std::string& to);
+
+    // Writes of writable files whose final name matches the glob fail from now on (tests).
+    void addWriteFault(const std::string& glob);
+    void clearWriteFaults();
+    bool writeFaultMatches(const std::string& path) const;
+
+    // A path for the writable directory's file `name` (absolute names pass through).
+    std::string writablePathFor(const std::string& name) const;
+
+private:
+    FileUtils();
+
+    std::string assetDir_;
+    std::string writableDir_;
+    std::vector<std::string> writeFaults_;
+};
+
+// Shell-style wildcard match of '*' and '?'.
+bool globMatch(std::string_view pattern, std::string_view text);
+
+}  // namespace lumi

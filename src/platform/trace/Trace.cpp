@@ -1,0 +1,119 @@
+#include "platform/trace/Trace.hpp"
+
+#include <cmath>
+
+namespace lumi {
+
+using nlohmann::json;
+
+Trace& Trace::instance() {
+    static Trace trace;
+    return trace;
+}
+
+bool Trace::open(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    out_.close();
+    out_.open(path, std::ios::out | std::ios::trunc);
+    return out_.is_open();
+}
+
+void Trace::close() {
+    std::lock_guard lock(mutex_);
+    out_.close();
+}
+
+bool Trace::isOpen() const {
+    std::lock_guard lock(mutex_);
+    return out_.is_open();
+}
+
+void Trace::setTime(double seconds) {
+    std::lock_guard lock(mutex_);
+    time_ = seconds;
+}
+
+double Trace::time() const {
+    std::lock_guard lock(mutex_);
+    return time_;
+}
+
+void Trace::event(std::string_view ev, json fields) {
+    std::lock_guard lock(mutex_);
+    if (!out_.is_open()) return;
+    // Rounded to the microsecond so that a trace reads as the frame times it stands for.
+    json line = {{"t", std::round(time_ * 1e6) / 1e6}, {"ev", ev}};
+    for (auto& [key, value] : fields.items()) line[key] = std::move(value);
+    out_ << line.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+    out_.flush();
+}
+
+void Trace::scene(std::string_view name, std::optional<double> fade) {
+    event("scene", {{"name", name}, {"fade", fade ? json(*fade) : json(nullptr)}});
+}
+
+void Trace::effect(std::string_view file, bool loop) {
+    event("effect", {{"file", file}, {"loop", loop}});
+}
+
+void Trace::effects(std::string_view op) { event("effects", {{"op", op}}); }
+
+void Trace::music(std::string_view op, std::string_view file, bool loop) {
+    json fields = {{"op", op}};
+    if (op == "play") {
+        fields["file"] = file;
+        fields["loop"] = loop;
+    }
+    event("music", std::move(fields));
+}
+
+void Trace::volume(std::string_view which, float value) {
+    event("volume", {{std::string(which), value}});
+}
+
+void Trace::host(std::string_view method, std::string_view sig, const json& args,
+                 std::optional<bool> ret) {
+    json fields = {{"method", method}, {"sig", sig}, {"args", args}};
+    if (ret) fields["ret"] = *ret;
+    event("host", std::move(fields));
+}
+
+void Trace::url(std::string_view url, bool accepted) {
+    event("url", {{"url", url}, {"accepted", accepted}});
+}
+
+void Trace::kvBool(std::string_view key, bool value) {
+    event("kv", {{"key", key}, {"type", "bool"}, {"value", value}});
+}
+
+void Trace::kvInt(std::string_view key, int64_t value) {
+    event("kv", {{"key", key}, {"type", "int"}, {"value", value}});
+}
+
+void Trace::kvFloat(std::string_view key, double value) {
+    event("kv", {{"key", key}, {"type", "float"}, {"value", value}});
+}
+
+void Trace::file(std::string_view op, std::string_view name) {
+    event("file", {{"op", op}, {"name", name}});
+}
+
+void Trace::input(bool enabled) { event("input", {{"enabled", enabled}}); }
+
+void Trace::ad(std::string_view op, std::string_view placement) {
+    event("ad", {{"op", op}, {"placement", placement}});
+}
+
+void Trace::capture(std::string_view name, bool ok) {
+    event("capture", {{"name", name}, {"ok", ok}});
+}
+
+void Trace::log(std::string_view tag, std::string_view text) {
+    event("log", {{"tag", tag}, {"text", text}});
+}
+
+void Trace::draw(int drawCalls, int quads) {
+    event("draw", {{"calls", drawCalls}, {"quads", quads}});
+}
+
+}  // namespace lumi

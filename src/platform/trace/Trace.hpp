@@ -1,0 +1,56 @@
+#pragma once
+
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace lumi {
+
+// One JSON object per line, each stamped with the stage's simulated time. Engine services write
+// their own events, so game code never has to remember to trace.
+class Trace {
+public:
+    static Trace& instance();
+
+    bool open(const std::string& path);
+    void close();
+    bool isOpen() const;
+
+    void setTime(double seconds);
+    double time() const;
+
+    void scene(std::string_view name, std::optional<double> fade);
+    void effect(std::string_view file, bool loop);
+    void effects(std::string_view op);
+    void music(std::string_view op, std::string_view file = {}, bool loop = false);
+    void volume(std::string_view which, float value);
+    void host(std::string_view method, std::string_view sig, const nlohmann::json& args,
+              std::optional<bool> ret);
+    void url(std::string_view url, bool accepted);
+    void kvBool(std::string_view key, bool value);
+    void kvInt(std::string_view key, int64_t value);
+    void kvFloat(std::string_view key, double value);
+    void file(std::string_view op, std::string_view name);
+    void input(bool enabled);
+    void ad(std::string_view op, std::string_view placement);
+    void capture(std::string_view name, bool ok);
+    void log(std::string_view tag, std::string_view text);
+    void draw(int drawCalls, int quads);
+
+    // Any other event: `fields` is merged into the line after `t` and `ev`.
+    void event(std::string_view ev, nlohmann::json fields);
+
+private:
+    Trace() = default;
+
+    mutable std::mutex mutex_;
+    std::ofstream out_;
+    double time_ = 0;
+};
+
+}  // namespace lumi
