@@ -1,20 +1,116 @@
 #include "app/AppDelegate.hpp"
 
-#include "platform/core/Scene.hpp"
+#include "app/Globals.hpp"
+#include "app/Keys.hpp"
+#include "app/Layout.hpp"
+#include "app/SceneCatalogue.hpp"
+#include "bridge/Natives.hpp"
+#include "platform/audio/AudioEngine.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/core/Stage.hpp"
+#include "platform/storage/FileUtils.hpp"
+#include "platform/storage/KeyValueStore.hpp"
+#include "shell/SplashScreen.hpp"
+
+using namespace lumi;
+
+namespace {
+constexpr int kSlotCount = 5;
+constexpr const char* kHandSlotFile = "GameData_%d.plist";
+constexpr const char* kFootSlotFile = "LegGameData_%d.plist";
+}  // namespace
+
+AppDelegate::AppDelegate() = default;
+AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::initGLContextAttrs() { setGLContextAttrs({8, 8, 8, 8, 24, 8}); }
 
 bool AppDelegate::applicationDidFinishLaunching() {
-    lumi::Stage& stage = lumi::Stage::instance();
+    Stage& stage = Stage::instance();
+    KeyValueStore& store = KeyValueStore::instance();
+
+    CurscreenSize = stage.getWindowSize();
     stage.setAnimationInterval(1.0 / 60);
-    stage.setDesignResolution({768, 1024});
-    stage.runWithScene(lumi::Scene::create());
+    screenSize = Size{768, 1024};
+    stage.setDesignResolution(screenSize);
+    stage.setContentScaleFactor(1);
+
+    store.setFloatForKey(keys::kAdScaleRatio, 1.0f);
+    store.flush();
+
+    if (!store.getBoolForKey(keys::kIsGameLaunchFirstTime)) {
+        auto setBool = [&](const std::string& key, bool value) {
+            store.setBoolForKey(key, value);
+            store.flush();
+        };
+        auto setInt = [&](const std::string& key, int value) {
+            store.setIntegerForKey(key, value);
+            store.flush();
+        };
+        setBool(keys::kIsGameLaunchFirstTime, true);
+        setBool(keys::kIsMusicOn, true);
+        setBool(keys::kIsSoundOn, true);
+        setInt(keys::kIsReviewCancle, 0);
+        setInt(keys::kCurrentBalence, 0);
+        setBool(keys::kPasswordReset, false);
+        for (int i = 1; i <= 4; ++i) {
+            setInt(layout::format(keys::kPsswordFormat, i), 0);
+            setBool(layout::format(keys::kPsswordBoolFormat, i), false);
+        }
+    }
+
+    if (store.getIntegerForKey(keys::kIsReviewCancle) == 2) {
+        store.setIntegerForKey(keys::kIsReviewCancle, 0);
+        store.flush();
+    }
+
+    FileUtils& files = FileUtils::instance();
+    for (int n = 1; n <= kSlotCount; ++n) {
+        for (const char* pattern : {kHandSlotFile, kFootSlotFile}) {
+            std::string path = files.getWritablePath() + layout::format(pattern, n);
+            if (files.isFileExist(path)) files.removeFile(path);
+        }
+    }
+
+    isMusicOn = store.getBoolForKey(keys::kIsMusicOn);
+    setMusicStatus(isMusicOn);
+    isSoundOn = store.getBoolForKey(keys::kIsSoundOn);
+    setSoundStatus(isSoundOn);
+
+    registerShellGlobals();
+    registerGameScenes();
+    registerBridgeNatives();
+    stage.runWithScene(SplashScreen::createScene());
     return true;
 }
 
-void AppDelegate::applicationDidEnterBackground() { lumi::Stage::instance().stopAnimation(); }
+void AppDelegate::applicationDidEnterBackground() {
+    Stage::instance().stopAnimation();
+    AudioEngine::instance().pauseBackgroundMusic();
+    AudioEngine::instance().pauseAllEffects();
+}
 
-void AppDelegate::applicationWillEnterForeground() { lumi::Stage::instance().startAnimation(); }
+void AppDelegate::applicationWillEnterForeground() {
+    Stage::instance().startAnimation();
+    AudioEngine::instance().resumeBackgroundMusic();
+    AudioEngine::instance().resumeAllEffects();
+}
 
-lumi::Application* lumi::createApplication() { return new AppDelegate(); }
+void AppDelegate::setMusicStatus(float on) {
+    isMusicOn = on != 0;
+    KeyValueStore::instance().setBoolForKey(keys::kIsMusicOn, isMusicOn);
+    KeyValueStore::instance().flush();
+    AudioEngine::instance().setBackgroundMusicVolume(isMusicOn ? 0.1f : 0.0f);
+}
+
+void AppDelegate::setSoundStatus(float on) {
+    isSoundOn = on != 0;
+    KeyValueStore::instance().setBoolForKey(keys::kIsSoundOn, isSoundOn);
+    KeyValueStore::instance().flush();
+    AudioEngine::instance().setEffectsVolume(isSoundOn ? 1.0f : 0.0f);
+}
+
+Application* lumi::createApplication() {
+    log("main", "native start: creating the application object");
+    return new AppDelegate();
+}

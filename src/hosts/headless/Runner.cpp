@@ -1,7 +1,375 @@
 #include "hosts/headless/Runner.hpp"
 
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+
+#include "hosts/headless/SceneDump.hpp"
+#include "hosts/headless/Script.hpp"
+#include "platform/audio/AudioEngine.hpp"
+#include "platform/core/Application.hpp"
+#include "platform/core/Inspection.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Registry.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/Stage.hpp"
+#include "platform/host/Ads.hpp"
+#include "platform/host/Host.hpp"
+#include "platform/storage/FileUtils.hpp"
+#include "platform/storage/KeyValueStore.hpp"
+#include "platform/trace/Trace.hpp"
+
+namespace fs = std::filesystem;
+
 namespace lumi {
 
-int runHeadless(int, char**) { return 0; }
+namespace {
+
+struct Options {
+    std::string script;
+    std::string trace;
+    std::string data;
+    std::string assets;
+    uint32_t seed = 1;
+    std::string window = "768x1024";
+    std::vector<std::string> kv;
+    std::string scene;
+    double seconds = 0;
+};
+
+std::string executableDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+// The pack generated in the build tree, next to the program.
+std::string defaultAssetDir() {
+    if (const char* env = std::getenv("LUMI_ASSETS"); env && *env) return env;
+    std::string dir = executableDir();
+    for (const char* candidate : {"/../assets", "/assets"}) {
+        std::error_code ec;
+        fs::path p = fs::path(dir + candidate);
+        if (fs::is_directory(p, ec)) return fs::canonical(p, ec).string();
+    }
+    return dir + "/../assets";
+}
+
+bool parseWindow(const std::string& text, Size& size) {
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    double w, h;
+    if (!parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h)) return false;
+    if (w < 1 || h < 1 || w > 16384 || h > 16384 || w != std::floor(w) || h != std::floor(h))
+        return false;
+    size = {float(w), float(h)};
+    return true;
+}
+
+// KEY=TYPE:VALUE into the store.
+bool applyKv(const std::string& spec, std::string& error) {
+    auto eq = spec.find('=');
+    auto colon = spec.find(':', eq == std::string::npos ? 0 : eq);
+    if (eq == std::string::npos || eq == 0 || colon == std::string::npos) {
+        error = "--kv takes KEY=TYPE:VALUE, got '" + spec + "'";
+        return false;
+    }
+    std::string key = spec.substr(0, eq);
+    std::string type = spec.substr(eq + 1, colon - eq - 1);
+    std::string value = spec.substr(colon + 1);
+    KeyValueStore& store = KeyValueStore::instance();
+    if (type == "bool") {
+        bool b;
+        if (!parseBool(value, b)) {
+            error = "--kv " + key + ": expected true or false";
+            return false;
+        }
+        store.setBoolForKey(key, b);
+    } else if (type == "int") {
+        double d;
+        if (!parseNumber(value, d) || d != std::floor(d) || d < INT32_MIN || d > INT32_MAX) {
+            error = "--kv " + key + ": expected an integer";
+            return false;
+        }
+        store.setIntegerForKey(key, static_cast<int32_t>(d));
+    } else if (type == "float") {
+        double d;
+        if (!parseNumber(value, d)) {
+            error = "--kv " + key + ": expected a number";
+            return false;
+        }
+        store.setFloatForKey(key, static_cast<float>(d));
+    } else {
+        error = "--kv " + key + ": unknown type '" + type + "' (bool, int or float)";
+        return false;
+    }
+    store.flush();
+    return true;
+}
+
+bool writeJsonFile(const std::string& path, const nlohmann::json& j) {
+    std::ofstream out(path, std::ios::trunc);
+    if (!out) return false;
+    out << j.dump(2) << '\n';
+    return bool(out);
+}
+
+class Runner {
+public:
+    explicit Runner(std::unique_ptr<Application> app) : app_(std::move(app)) {}
+
+    // Runs one command; false with a message on failure.
+    bool execute(const ScriptCommand& cmd, std::string& error);
+    void frames(long n);
+
+private:
+    double number(const std::string& text) const {
+        double v = 0;
+        parseNumber(text, v);
+        return v;
+    }
+    void touch(EventDispatcher::TouchPhase phase, double x, double y) {
+        Stage& stage = Stage::instance();
+        stage.queueTouch(phase, 0, stage.designToWindow({float(x), float(y)}));
+        frames(1);
+    }
+
+    std::unique_ptr<Application> app_;
+};
+
+void Runner::frames(long n) {
+    Stage& stage = Stage::instance();
+    for (long i = 0; i < n; ++i) {
+        if (stage.isAnimating())
+            stage.frame(stage.getAnimationInterval());
+        else
+            stage.advanceClock(stage.getAnimationInterval());
+    }
+}
+
+bool Runner::execute(const ScriptCommand& cmd, std::string& error) {
+    using Phase = EventDispatcher::TouchPhase;
+    Stage& stage = Stage::instance();
+    const auto& a = cmd.args;
+    const std::string& c = cmd.name;
+
+    if (c == "wait") {
+        frames(std::lround(number(a[0]) * 60));
+    } else if (c == "tap") {
+        touch(Phase::Began, number(a[0]), number(a[1]));
+        touch(Phase::Ended, number(a[0]), number(a[1]));
+    } else if (c == "down") {
+        touch(Phase::Began, number(a[0]), number(a[1]));
+    } else if (c == "move") {
+        touch(Phase::Moved, number(a[0]), number(a[1]));
+    } else if (c == "up") {
+        touch(Phase::Ended, number(a[0]), number(a[1]));
+    } else if (c == "drag") {
+        double x1 = number(a[0]), y1 = number(a[1]), x2 = number(a[2]), y2 = number(a[3]);
+        long n = std::lround(number(a[4]) * 60);
+        touch(Phase::Began, x1, y1);
+        for (long i = 1; i <= n; ++i) {
+            double f = double(i) / double(n);
+            touch(Phase::Moved, x1 + (x2 - x1) * f, y1 + (y2 - y1) * f);
+        }
+        touch(Phase::Ended, x2, y2);
+    } else if (c == "tap-image") {
+        Scene* scene = stage.getRunningScene();
+        Node* node = findFrontMostImage(scene, a[0]);
+        if (!node) {
+            error = "no visible node shows '" + a[0] + "'";
+            return false;
+        }
+        Size s = node->getContentSize();
+        Rect box = nodeToSceneTransform(node).applyToRect(Rect{0, 0, s.width, s.height});
+        Vec2 centre = scene->getNodeToParentTransform().apply({box.getMidX(), box.getMidY()});
+        touch(Phase::Began, centre.x, centre.y);
+        touch(Phase::Ended, centre.x, centre.y);
+    } else if (c == "back") {
+        stage.queueKey(KeyCode::Back, true);
+        stage.queueKey(KeyCode::Back, false);
+        frames(1);
+    } else if (c == "background") {
+        app_->applicationDidEnterBackground();
+        frames(1);
+    } else if (c == "foreground") {
+        app_->applicationWillEnterForeground();
+        frames(1);
+    } else if (c == "shot") {
+        if (!shotWriter() || !shotWriter()(a[0])) {
+            error = "cannot write the frame to '" + a[0] + "'" +
+                    (shotWriter() ? "" : " (no renderer in this build)");
+            return false;
+        }
+    } else if (c == "dump") {
+        if (!writeJsonFile(a[0], dumpScene(stage.getRunningScene()))) {
+            error = "cannot write '" + a[0] + "'";
+            return false;
+        }
+    } else if (c == "globals") {
+        if (!writeJsonFile(a[0], Inspection::instance().snapshot())) {
+            error = "cannot write '" + a[0] + "'";
+            return false;
+        }
+    } else if (c == "kv") {
+        if (!writeJsonFile(a[0], KeyValueStore::instance().snapshot())) {
+            error = "cannot write '" + a[0] + "'";
+            return false;
+        }
+    } else if (c == "native") {
+        if (!NativeRegistry::instance().contains(a[0])) {
+            error = "unknown native '" + a[0] + "'";
+            return false;
+        }
+        std::optional<std::string> arg;
+        if (a.size() > 1) arg = a[1];
+        // Natives arrive on the host's threads, never on the loop thread.
+        std::thread caller([&] { NativeRegistry::instance().call(a[0], arg); });
+        caller.join();
+        frames(1);
+    } else if (c == "host-return") {
+        bool b = false;
+        parseBool(a[1], b);
+        Host::instance().simulated().setBooleanReturn(a[0], b);
+    } else if (c == "url-accept") {
+        bool b = false;
+        parseBool(a[1], b);
+        Host::instance().simulated().setUrlAccepted(a[0], b);
+    } else if (c == "ad-available") {
+        bool b = false;
+        parseBool(a[1], b);
+        Ads::instance().simulated().setAvailable(a[0], b);
+    } else if (c == "ad-banner-height") {
+        Ads::instance().simulated().setBannerHeight(static_cast<float>(number(a[0])));
+    } else if (c == "ad-event") {
+        Ads::instance().simulated().fireEvent(a[0], a[1]);
+        frames(1);
+    } else if (c == "fault") {
+        if (a[0] == "capture-fail") {
+            if (captureFaultSetter()) captureFaultSetter()();
+        } else {
+            FileUtils::instance().addWriteFault(a[1]);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::function<bool(const std::string&)>& shotWriter() {
+    static std::function<bool(const std::string&)> writer;
+    return writer;
+}
+
+std::function<void()>& captureFaultSetter() {
+    static std::function<void()> setter;
+    return setter;
+}
+
+int runHeadless(int argc, char** argv) {
+    CLI::App cli{"Lumivelle headless runner"};
+    Options opt;
+    bool headless = false;
+    cli.add_flag("--headless", headless, "run without a window");
+    cli.add_option("--script", opt.script, "runner script to play");
+    cli.add_option("--trace", opt.trace, "write the trace (JSON lines) here");
+    cli.add_option("--data", opt.data, "writable directory (default: the per-user data directory)");
+    cli.add_option("--assets", opt.assets, "asset pack directory (default: the generated pack)");
+    cli.add_option("--seed", opt.seed, "seed of the random source");
+    cli.add_option("--window", opt.window, "window size in pixels, WxH");
+    cli.add_option("--kv", opt.kv, "KEY=TYPE:VALUE written into the store before launch");
+    cli.add_option("--scene", opt.scene, "start this game scene instead of the splash");
+    cli.add_option("--seconds", opt.seconds, "without a script: run this many seconds");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = cli.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+
+    Size window;
+    if (!parseWindow(opt.window, window)) {
+        std::cerr << "lumivelle: --window takes WxH in pixels, got '" << opt.window << "'\n";
+        return 2;
+    }
+
+    std::vector<ScriptCommand> commands;
+    if (!opt.script.empty()) {
+        std::ifstream in(opt.script);
+        if (!in) {
+            std::cerr << "lumivelle: cannot read script '" << opt.script << "'\n";
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        ScriptError error;
+        if (!parseScript(text.str(), commands, error)) {
+            std::cerr << "script:" << error.line << ": " << error.message << '\n';
+            return 2;
+        }
+    }
+
+    if (!opt.trace.empty() && !Trace::instance().open(opt.trace)) {
+        std::cerr << "lumivelle: cannot write trace '" << opt.trace << "'\n";
+        return 2;
+    }
+    FileUtils& files = FileUtils::instance();
+    files.setAssetDirectory(opt.assets.empty() ? defaultAssetDir() : opt.assets);
+    if (!opt.data.empty()) files.setWritablePath(opt.data);
+    else files.setWritablePath(files.getWritablePath());
+    KeyValueStore::instance().load(files.getWritablePath() + "UserDefault.json");
+    for (const std::string& spec : opt.kv) {
+        std::string error;
+        if (!applyKv(spec, error)) {
+            std::cerr << "lumivelle: " << error << '\n';
+            return 2;
+        }
+    }
+    Random::instance().seed(opt.seed);
+
+    Stage& stage = Stage::instance();
+    stage.setWindowSize(window);
+    installHeadlessRenderer(stage);
+
+    std::unique_ptr<Application> app(createApplication());
+    app->initGLContextAttrs();
+    if (!app->applicationDidFinishLaunching()) {
+        std::cerr << "lumivelle: launch failed\n";
+        return 1;
+    }
+    if (!opt.scene.empty()) {
+        Scene* scene = SceneRegistry::instance().create(opt.scene);
+        if (!scene) {
+            std::cerr << "lumivelle: unknown scene '" << opt.scene << "'; known:";
+            for (const auto& name : SceneRegistry::instance().names()) std::cerr << ' ' << name;
+            std::cerr << '\n';
+            return 2;
+        }
+        stage.runWithScene(scene);
+    }
+
+    Runner runner(std::move(app));
+    for (const ScriptCommand& cmd : commands) {
+        std::string error;
+        if (!runner.execute(cmd, error)) {
+            std::cerr << "script:" << cmd.line << ": " << error << '\n';
+            return 2;
+        }
+    }
+    if (commands.empty() && opt.seconds > 0) runner.frames(std::lround(opt.seconds * 60));
+    Trace::instance().close();
+    return 0;
+}
 
 }  // namespace lumi

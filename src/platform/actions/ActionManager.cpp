@@ -32,10 +32,13 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
+    // A node being destroyed (no references left) has lost its derived parts: stop() could
+    // reach them (an animation restoring a sprite's image), so its actions are only dropped.
+    const bool dying = target && target->getReferenceCount() == 0;
     for (Entry& e : entries_)
         if (!e.dead && e.target == target) {
             e.dead = true;
-            e.action->stop();
+            if (!dying) e.action->stop();
         }
 }
 
@@ -68,6 +71,8 @@ void ActionManager::update(float dt) {
     entries_.remove_if([](const Entry& e) { return e.dead; });
 }
 
-void ActionManager::clear() { entries_.clear(); }
+void ActionManager::clear() {
+    entries_.clear();
+}
 
 }  // namespace lumi

@@ -13,7 +13,7 @@ class Node;
 // Runs the actions of every node, ticked once a frame by the stage. An action advances only while
 // its node is running; actions started during a tick take their first step in the next frame.
 class ActionManager {
-public:
+  public:
     ActionManager();
     ~ActionManager();
     void addAction(Action* action, Node* target);
@@ -26,7 +26,7 @@ public:
     void update(float dt);
     void clear();
 
-private:
+  private:
     struct Entry {
         RefPtr<Action> action;
         Node* target = nullptr;

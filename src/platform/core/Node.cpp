@@ -79,16 +79,11 @@ void Node::insertChild(Node* child, int localZ) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (!child) return;
-    for (size_t i = 0; i < children_.size(); ++i) {
-        if (children_[i].get() == child) {
-            detachChild(child, i, cleanup);
-            return;
-        }
-    }
+    if (!child || child->parent_ != this) return;
+    detachChild(child, cleanup);
 }
 
-void Node::detachChild(Node* child, size_t index, bool cleanup) {
+void Node::detachChild(Node* child, bool cleanup) {
     // Keep the child alive until it has fully left: its own handlers may be running.
     RefPtr<Node> keep(child);
     if (child->running_) {
@@ -96,8 +91,11 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
         child->onExit();
     }
     if (cleanup) child->cleanup();
+    // Exit and cleanup code may have edited this child list, or detached the child already.
+    auto it = std::find(children_.begin(), children_.end(), keep);
+    if (it == children_.end()) return;
     child->parent_ = nullptr;
-    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    children_.erase(it);
     // The node may still be on its way out of a handler; let the frame's pool drop it.
     keep->retain();
     keep->autorelease();
@@ -108,7 +106,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    while (!children_.empty()) detachChild(children_.back().get(), children_.size() - 1, cleanup);
+    while (!children_.empty()) detachChild(children_.back().get(), cleanup);
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
@@ -123,6 +121,7 @@ void Node::reorderChild(Node* child, int localZ) {
 }
 
 void Node::setLocalZOrder(int z) {
+    if (z == localZ_) return;
     if (parent_) {
         parent_->reorderChild(this, z);
     } else {

@@ -177,7 +177,7 @@ protected:
     ~Node() override;
 
     void insertChild(Node* child, int localZ);
-    void detachChild(Node* child, size_t index, bool cleanup);
+    void detachChild(Node* child, bool cleanup);
 
     Node* parent_ = nullptr;
     std::vector<RefPtr<Node>> children_;

@@ -1,5 +1,7 @@
 #include "platform/core/Sprite.hpp"
 
+#include <utility>
+
 #include "platform/render/ProgramState.hpp"
 #include "platform/render/RenderQueue.hpp"
 #include "platform/render/SpriteFrame.hpp"
@@ -16,7 +18,9 @@ Rect wholeRect(const Texture2D* texture) {
 }
 }  // namespace
 
-Sprite::Sprite() { anchor_ = {0.5f, 0.5f}; }
+Sprite::Sprite() {
+    anchor_ = {0.5f, 0.5f};
+}
 
 template <typename Init>
 Sprite* Sprite::build(Init init) {
@@ -56,7 +60,9 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
     return sprite;
 }
 
-bool Sprite::init() { return initWithTexture(nullptr, Rect{}, false); }
+bool Sprite::init() {
+    return initWithTexture(nullptr, Rect{}, false);
+}
 
 bool Sprite::initWithFile(const std::string& file) {
     Texture2D* texture = TextureCache::instance().addImage(file);
@@ -127,7 +133,9 @@ void Sprite::setSpriteFrame(const std::string& name) {
     }
 }
 
-void Sprite::setProgramState(ProgramState* state) { programState_ = RefPtr<ProgramState>(state); }
+void Sprite::setProgramState(ProgramState* state) {
+    programState_ = RefPtr<ProgramState>(state);
+}
 
 void Sprite::draw(RenderQueue& queue, const AffineTransform& transform) {
     if (!texture_ || contentSize_.width <= 0 || contentSize_.height <= 0) return;
@@ -135,23 +143,44 @@ void Sprite::draw(RenderQueue& queue, const AffineTransform& transform) {
     q.texture = texture_.get();
     float tw = float(texture_->getPixelsWide());
     float th = float(texture_->getPixelsHigh());
-    // Texture coordinates with v = 0 at the image's top row.
-    float u0 = rect_.getMinX() / tw, u1 = rect_.getMaxX() / tw;
-    float v0 = rect_.getMinY() / th, v1 = rect_.getMaxY() / th;
+    // Texture coordinates with v = 0 at the image's top row. A rotated rectangle holds the image
+    // turned 90 degrees clockwise: it is rect.height wide and rect.width high in the texture.
+    float texW = rectRotated_ ? rect_.size.height : rect_.size.width;
+    float texH = rectRotated_ ? rect_.size.width : rect_.size.height;
+    float u0 = rect_.getMinX() / tw, u1 = (rect_.getMinX() + texW) / tw;
+    float v0 = rect_.getMinY() / th, v1 = (rect_.getMinY() + texH) / th;
+    struct UV {
+        float u, v;
+    };
+    // The image's corners as shown: bottom-left, bottom-right, top-left, top-right.
+    UV uv[4];
     if (rectRotated_) {
-        u1 = (rect_.origin.x + rect_.size.height) / tw;
-        v1 = (rect_.origin.y + rect_.size.width) / th;
+        // Turning clockwise took the image's left edge to the top and its top edge to the right.
+        uv[0] = {u0, v0};
+        uv[1] = {u0, v1};
+        uv[2] = {u1, v0};
+        uv[3] = {u1, v1};
+    } else {
+        uv[0] = {u0, v1};
+        uv[1] = {u1, v1};
+        uv[2] = {u0, v0};
+        uv[3] = {u1, v0};
     }
-    float left = flippedX_ ? u1 : u0, right = flippedX_ ? u0 : u1;
-    float top = flippedY_ ? v1 : v0, bottom = flippedY_ ? v0 : v1;
+    if (flippedX_) {
+        std::swap(uv[0], uv[1]);
+        std::swap(uv[2], uv[3]);
+    }
+    if (flippedY_) {
+        std::swap(uv[0], uv[2]);
+        std::swap(uv[1], uv[3]);
+    }
     Vec2 corners[4] = {{0, 0},
                        {contentSize_.width, 0},
                        {0, contentSize_.height},
                        {contentSize_.width, contentSize_.height}};
-    float uv[4][2] = {{left, bottom}, {right, bottom}, {left, top}, {right, top}};
     for (int i = 0; i < 4; ++i) {
         Vec2 p = transform.apply(corners[i]);
-        q.vertices[i] = {p.x, p.y, uv[i][0], uv[i][1]};
+        q.vertices[i] = {p.x, p.y, uv[i].u, uv[i].v};
     }
     Color3B c = getDisplayedColor();
     q.color = {c.r, c.g, c.b, getDisplayedOpacity()};

@@ -43,7 +43,7 @@ FrameView Stage::frameView() const {
     FrameView view;
     view.scene = running_.get();
     if (outgoing_ && fadeDuration_ > 0) {
-        float p = fadeElapsed_ / fadeDuration_;
+        auto p = static_cast<float>(fadeElapsed_ / fadeDuration_);
         view.fadeColor = fadeColor_;
         if (p < 0.5f) {
             view.scene = outgoing_.get();
@@ -179,6 +179,7 @@ void Stage::frame(double dt) {
     Trace::instance().setTime(totalTime_);
     auto fdt = static_cast<float>(dt);
 
+    scheduler_.beginFrame();
     drainQueuedWork();
     dispatchInput();
     scheduler_.update(fdt);

@@ -128,8 +128,9 @@ private:
     RefPtr<Scene> running_;
     RefPtr<Scene> outgoing_;
     std::optional<PendingScene> pending_;
-    float fadeDuration_ = 0;
-    float fadeElapsed_ = 0;
+    // Double: a float sum of frame intervals ends fades of two seconds or more a frame late.
+    double fadeDuration_ = 0;
+    double fadeElapsed_ = 0;
     Color3B fadeColor_;
 
     Size windowSize_{768, 1024};

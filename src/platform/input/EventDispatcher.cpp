@@ -62,6 +62,7 @@ void EventDispatcher::removeAllEventListeners() {
 }
 
 void EventDispatcher::setEnabled(bool enabled) {
+    if (enabled == enabled_) return;
     enabled_ = enabled;
     Trace::instance().input(enabled);
 }
@@ -115,13 +116,19 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location) {
 
     // A snapshot keeps listeners alive and in place while handlers add or remove others.
     std::vector<RefPtr<EventListener>> snapshot = listeners_;
+    if (phase == TouchPhase::Began) {
+        // A new finger with this id ends every claim on the old one, also the claims of listeners
+        // that are not asked this time (node not running, or behind a swallowing claimer).
+        for (const auto& l : snapshot)
+            if (l->getKind() == EventListener::Kind::TouchOneByOne)
+                static_cast<EventListenerTouchOneByOne*>(l.get())->claimed_.erase(id);
+    }
     bool swallowed = false;
     Event event(Event::Type::Touch);
     for (EventListener* base : orderedListeners(snapshot)) {
         if (base->getKind() != EventListener::Kind::TouchOneByOne) continue;
         auto* l = static_cast<EventListenerTouchOneByOne*>(base);
         if (phase == TouchPhase::Began) {
-            l->claimed_.erase(id);
             if (!l->isEnabled() || !l->registered_ || !l->onTouchBegan) continue;
             if (l->onTouchBegan(touch.get(), &event)) {
                 l->claimed_.insert(id);

@@ -17,7 +17,9 @@ struct QuadVertex {
     float x, y, u, v;
 };
 
-// One textured (or plain coloured, when texture is null) quad in scene space.
+// One textured (or plain coloured, when texture is null) quad in scene space. The renderer
+// premultiplies the colour and draws with the program of `programState`, or the engine's sprite
+// or colour program when there is none.
 struct QuadCommand {
     Texture2D* texture = nullptr;
     QuadVertex vertices[4];  // bottom-left, bottom-right, top-left, top-right
@@ -29,7 +31,7 @@ struct QuadCommand {
 
 // The commands of one frame in tree order; the renderer sorts them stably by global z.
 class RenderQueue {
-public:
+  public:
     struct Command {
         float globalZ = 0;
         bool isQuad = true;
@@ -40,12 +42,17 @@ public:
     void addQuad(const QuadCommand& quad);
     // The node's content rectangle filled with its displayed colour and opacity.
     void addColorQuad(const Node& node, const AffineTransform& transform);
+    // GL work run in its place in the drawing order (stencil clipping, a render-target switch).
+    // The quads before it are drawn first, and the renderer sets its own program, texture,
+    // blend and buffer state again afterwards; stencil, framebuffer and viewport are left as the
+    // work leaves them, so such state holds for the commands that follow until another custom
+    // command changes it.
     void addCustom(float globalZ, std::function<void()> work);
 
     const std::vector<Command>& commands() const { return commands_; }
     void clear() { commands_.clear(); }
 
-private:
+  private:
     std::vector<Command> commands_;
 };
 

@@ -33,6 +33,8 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
     return frame;
 }
 
-void SpriteFrameCache::removeSpriteFrames() { frames_.clear(); }
+void SpriteFrameCache::removeSpriteFrames() {
+    frames_.clear();
+}
 
 }  // namespace lumi

@@ -12,14 +12,14 @@ class Texture2D;
 
 // A rectangle of a texture, possibly stored rotated by 90 degrees.
 class SpriteFrame : public RefCounted {
-public:
+  public:
     static SpriteFrame* create(Texture2D* texture, const Rect& rect, bool rotated = false);
 
     Texture2D* getTexture() const { return texture_.get(); }
     const Rect& getRect() const { return rect_; }
     bool isRotated() const { return rotated_; }
 
-private:
+  private:
     SpriteFrame() = default;
     RefPtr<Texture2D> texture_;
     Rect rect_;
@@ -28,7 +28,7 @@ private:
 
 // Frames by name; every image the texture cache can load is also a frame of its own name.
 class SpriteFrameCache {
-public:
+  public:
     static SpriteFrameCache& instance();
 
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
@@ -36,7 +36,7 @@ public:
     SpriteFrame* getSpriteFrameByName(const std::string& name);
     void removeSpriteFrames();
 
-private:
+  private:
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
 };
 

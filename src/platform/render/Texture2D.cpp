@@ -1,31 +1,26 @@
 #include "platform/render/Texture2D.hpp"
 
-#include <cstring>
-#include <fstream>
+#include <GLES2/gl2.h>
+
+#include "platform/core/Log.hpp"
+#include "platform/render/GLContext.hpp"
+#include "platform/render/Png.hpp"
+#include "platform/storage/FileUtils.hpp"
 
 namespace lumi {
 
 bool readPngSize(const std::string& path, int& width, int& height) {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char header[24];
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
-    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (std::memcmp(header, signature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0)
-        return false;
-    auto be32 = [](const unsigned char* p) {
-        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-    };
-    uint32_t w = be32(header + 16);
-    uint32_t h = be32(header + 20);
-    if (w == 0 || h == 0 || w > 0x7fffffff || h > 0x7fffffff) return false;
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
+    std::string reason;
+    return checkPngFile(path, width, height, reason);
 }
 
-Texture2D* Texture2D::createFromFile(const std::string& path) {
+Texture2D* Texture2D::createFromFile(const std::string& path, std::string* reason) {
     int w = 0, h = 0;
-    if (!readPngSize(path, w, h)) return nullptr;
+    std::string why;
+    if (!checkPngFile(path, w, h, why)) {
+        if (reason) *reason = why;
+        return nullptr;
+    }
     auto* texture = new Texture2D();
     texture->path_ = path;
     texture->width_ = w;
@@ -35,12 +30,106 @@ Texture2D* Texture2D::createFromFile(const std::string& path) {
 }
 
 Texture2D* Texture2D::createFromPixels(int width, int height, std::vector<uint8_t> rgba) {
+    bool sizeOk =
+        width > 0 && height > 0 && width <= kMaxImageDimension && height <= kMaxImageDimension;
+    if (!sizeOk || (!rgba.empty() && rgba.size() != size_t(width) * size_t(height) * 4)) {
+        logf("texture", "bad pixel texture: %dx%d with %zu bytes", width, height, rgba.size());
+        return nullptr;
+    }
     auto* texture = new Texture2D();
     texture->width_ = width;
     texture->height_ = height;
     texture->pixels_ = std::move(rgba);
     texture->autorelease();
     return texture;
+}
+
+Texture2D::~Texture2D() {
+    releaseGLTexture();
+}
+
+uint32_t Texture2D::getName() const {
+    return contextId_ == GLContext::currentId() ? glName_ : 0;
+}
+
+void Texture2D::setName(uint32_t name) {
+    releaseGLTexture();
+    glName_ = name;
+    contextId_ = name ? GLContext::currentId() : 0;
+}
+
+void Texture2D::releaseGLTexture() {
+    if (glName_ && contextId_ && contextId_ == GLContext::currentId()) {
+        GLuint name = glName_;
+        glDeleteTextures(1, &name);
+    }
+    glName_ = 0;
+    contextId_ = 0;
+}
+
+uint32_t Texture2D::prepareForDrawing() {
+    if (refused_ || GLContext::currentId() == 0) return 0;
+    if (glName_ && contextId_ == GLContext::currentId()) return glName_;
+    glName_ = 0;
+    contextId_ = 0;
+    if (!upload()) {
+        refused_ = true;
+        return 0;
+    }
+    return glName_;
+}
+
+bool Texture2D::upload() {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    const std::string shown =
+        path_.empty() ? "pixel texture" : FileUtils::instance().displayName(path_);
+    if (width_ > maxSize || height_ > maxSize) {
+        logf("texture", "refused image %s: %dx%d exceeds the GL limit %d", shown.c_str(), width_,
+             height_, maxSize);
+        return false;
+    }
+    std::vector<uint8_t> premultiplied;
+    if (!path_.empty()) {
+        Image image;
+        std::string reason;
+        if (!decodePngFile(path_, true, image, reason)) {
+            log("texture", "refused image " + shown + ": " + reason);
+            return false;
+        }
+        if (image.width != width_ || image.height != height_) {
+            log("texture", "refused image " + shown + ": changed size since it was loaded");
+            return false;
+        }
+        premultiplied = std::move(image.rgba);
+    } else if (pixels_.empty()) {
+        premultiplied.assign(size_t(width_) * size_t(height_) * 4, 0);
+    } else {
+        premultiplied = pixels_;
+        premultiplyAlpha(premultiplied);
+    }
+
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // GLES2 allows sizes that are not powers of two only with clamping and without mipmaps.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 premultiplied.data());
+    if (GLenum err = glGetError(); err != GL_NO_ERROR) {
+        logf("texture", "cannot upload %s (GL error 0x%x)", shown.c_str(), err);
+        glDeleteTextures(1, &name);
+        return false;
+    }
+    glName_ = name;
+    contextId_ = GLContext::currentId();
+    return true;
 }
 
 }  // namespace lumi

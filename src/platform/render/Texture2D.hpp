@@ -9,13 +9,17 @@
 
 namespace lumi {
 
-// An image known by its file. Its size is read from the file's header when it is created; the
-// pixels are decoded (premultiplied) and uploaded only when a GL context draws it.
+// An image known by its file. Creation checks the file's structure and reads its size, so code
+// without GL (unit tests, scene setup) gets real sizes; the pixels are decoded, premultiplied and
+// uploaded only when a GL context first draws the texture. The GL texture is deleted with the
+// object when its context is current (otherwise it dies with its context).
 class Texture2D : public RefCounted {
-public:
-    // Null when the file is missing or is not a readable PNG.
-    static Texture2D* createFromFile(const std::string& path);
-    // A texture made from pixels in memory (straight alpha RGBA, top row first).
+  public:
+    // Null when the file is missing, is not a PNG, is damaged or exceeds the size limits
+    // (Png.hpp); `reason` (optional) says which.
+    static Texture2D* createFromFile(const std::string& path, std::string* reason = nullptr);
+    // Pixels in memory: straight alpha RGBA, top row first, width * height * 4 bytes (empty:
+    // transparent). Null, with a log line, for a bad size.
     static Texture2D* createFromPixels(int width, int height, std::vector<uint8_t> rgba);
 
     const std::string& getPath() const { return path_; }
@@ -23,21 +27,36 @@ public:
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return {float(width_), float(height_)}; }
 
-    // GL name once uploaded; 0 before.
-    uint32_t getName() const { return glName_; }
-    void setName(uint32_t name) { glName_ = name; }
+    // The GL name in the current context, decoding and uploading first when needed; 0 without a
+    // context or when the image cannot be decoded (logged once, tag "texture"; it then draws
+    // nothing).
+    uint32_t prepareForDrawing();
+    // True once decoding has failed.
+    bool isRefused() const { return refused_; }
 
-protected:
+    // GL name once uploaded in the current context; 0 before.
+    uint32_t getName() const;
+    // Adopts a texture made elsewhere in the current context.
+    void setName(uint32_t name);
+    // Deletes the GL texture now (when its context is current); the next draw uploads again.
+    void releaseGLTexture();
+
+  protected:
     Texture2D() = default;
+    ~Texture2D() override;
+
+    bool upload();
 
     std::string path_;
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint8_t> pixels_;
+    std::vector<uint8_t> pixels_;  // straight alpha; kept only for textures without a file
     uint32_t glName_ = 0;
+    uint64_t contextId_ = 0;
+    bool refused_ = false;
 };
 
-// Reads a PNG's size from its header; false when the file is not a PNG.
+// Reads a PNG's size after checking its structure; false when the file is not a usable PNG.
 bool readPngSize(const std::string& path, int& width, int& height);
 
 }  // namespace lumi

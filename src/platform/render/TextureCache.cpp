@@ -14,10 +14,12 @@ TextureCache& TextureCache::instance() {
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (auto it = textures_.find(name); it != textures_.end()) return it->second.get();
     std::string path = FileUtils::instance().fullPathForFilename(name);
-    Texture2D* texture = path.empty() ? nullptr : Texture2D::createFromFile(path);
+    std::string reason;
+    Texture2D* texture = path.empty() ? nullptr : Texture2D::createFromFile(path, &reason);
     if (!texture) {
         if (reportedMissing_.insert(name).second)
-            log("texture", (path.empty() ? "missing image: " : "unreadable image: ") + name);
+            log("texture",
+                path.empty() ? "missing image: " + name : "refused image " + name + ": " + reason);
         return nullptr;
     }
     reportedMissing_.erase(name);
@@ -41,7 +43,8 @@ void TextureCache::removeAllTextures() {
 }
 
 void TextureCache::removeUnusedTextures() {
-    std::erase_if(textures_, [](const auto& entry) { return entry.second->getReferenceCount() == 1; });
+    std::erase_if(textures_,
+                  [](const auto& entry) { return entry.second->getReferenceCount() == 1; });
 }
 
 }  // namespace lumi

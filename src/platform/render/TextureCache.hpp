@@ -10,9 +10,11 @@ namespace lumi {
 
 class Texture2D;
 
-// Textures by file name. A name that cannot be loaded is logged once and gives null.
+// Textures by file name. A name that cannot be loaded is logged once and gives null. Removing a
+// texture drops the cache's reference; its GL texture is deleted with the last reference, so a
+// sprite still showing it keeps working.
 class TextureCache {
-public:
+  public:
     static TextureCache& instance();
 
     Texture2D* addImage(const std::string& name);
@@ -24,7 +26,7 @@ public:
     void removeUnusedTextures();
     size_t size() const { return textures_.size(); }
 
-private:
+  private:
     TextureCache() = default;
 
     std::map<std::string, RefPtr<Texture2D>> textures_;

@@ -1,5 +1,7 @@
 #include "platform/scheduler/Scheduler.hpp"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Node.hpp"
@@ -29,6 +31,7 @@ bool Scheduler::scheduleOnce(Node* target, const std::string& key, float delay,
     t.delay = delay;
     t.interval = delay;
     t.remaining = 0;
+    t.skipTick = holdNewTimers_;
     timers_.push_back(std::move(t));
     return true;
 }
@@ -44,9 +47,10 @@ void Scheduler::schedule(Node* target, const std::string& key, float interval, u
     t.key = key;
     t.callback = std::move(callback);
     t.interval = interval;
-    t.delay = delay;
+    t.delay = delay > 0 ? delay : interval;
     t.forever = repeat == kRepeatForever;
     t.remaining = repeat;
+    t.skipTick = holdNewTimers_;
     timers_.push_back(std::move(t));
 }
 
@@ -77,8 +81,10 @@ void Scheduler::unscheduleUpdate(Node* target) {
 }
 
 void Scheduler::update(float dt) {
-    // New entries go to the end of the lists; iterating by the size taken now means they start
+    // New entries go to the end of the lists; iterating by the sizes taken now means they start
     // with the next frame. Dead entries are swept at the end, so removal during a callback is safe.
+    holdNewTimers_ = false;
+    size_t timerCount = timers_.size();
     size_t updaterCount = updaters_.size();
     auto u = updaters_.begin();
     for (size_t i = 0; i < updaterCount; ++i, ++u) {
@@ -87,16 +93,18 @@ void Scheduler::update(float dt) {
         u->target->update(dt);
     }
 
-    size_t timerCount = timers_.size();
     auto t = timers_.begin();
     for (size_t i = 0; i < timerCount; ++i, ++t) {
         if (t->dead) continue;
+        if (std::exchange(t->skipTick, false)) continue;
         if (t->target && !t->target->isRunning()) continue;
         t->elapsed += dt;
         double due = t->delayDone ? t->interval : t->delay;
         if (t->elapsed + kTolerance < due) continue;
         float fired = static_cast<float>(t->elapsed);
-        t->elapsed = 0;
+        // Carry the overshoot so that a repeat keeps its period instead of drifting by up to a
+        // frame each run; at most one run per frame, so it never has to catch up.
+        t->elapsed = std::min(t->elapsed - due, t->interval);
         t->delayDone = true;
         bool last = !t->forever && t->remaining == 0;
         if (!t->forever && t->remaining > 0) --t->remaining;
@@ -112,6 +120,7 @@ void Scheduler::update(float dt) {
 }
 
 void Scheduler::clear() {
+    holdNewTimers_ = false;
     timers_.clear();
     updaters_.clear();
 }

@@ -19,8 +19,9 @@ public:
 
     // Returns false when the key is still pending for that target (nothing is added).
     bool scheduleOnce(Node* target, const std::string& key, float delay, Callback callback);
-    // `repeat` more runs after the first; kRepeatForever never ends. Rescheduling a pending key
-    // only updates its interval.
+    // `repeat` more runs after the first; kRepeatForever never ends. The first run comes after
+    // `delay`, or after one interval when `delay` is 0. Rescheduling a pending key only updates
+    // its interval.
     void schedule(Node* target, const std::string& key, float interval, uint32_t repeat,
                   float delay, Callback callback);
     void unschedule(Node* target, const std::string& key);
@@ -30,6 +31,9 @@ public:
     void scheduleUpdate(Node* target);
     void unscheduleUpdate(Node* target);
 
+    // Called by the stage when a frame starts. Timers added from then until this frame's update
+    // (queued work, input) begin counting with the next frame, as if added after the update.
+    void beginFrame() { holdNewTimers_ = true; }
     void update(float dt);
     // Drops every timer and update (used between runs).
     void clear();
@@ -44,6 +48,7 @@ private:
         double delay = 0;
         double elapsed = 0;
         bool delayDone = false;
+        bool skipTick = false;
         uint64_t remaining = 0;  // runs left after the next one; unused when forever
         bool forever = false;
         bool dead = false;
@@ -58,7 +63,7 @@ private:
 
     std::list<Timer> timers_;
     std::list<Updater> updaters_;
-    bool updating_ = false;
+    bool holdNewTimers_ = false;
 };
 
 }  // namespace lumi

@@ -1,10 +1,20 @@
 #include "platform/trace/Trace.hpp"
 
+#include <charconv>
 #include <cmath>
 
 namespace lumi {
 
 using nlohmann::json;
+
+double floatForJson(float value) {
+    if (!std::isfinite(value)) return value;
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double out = value;
+    if (ec == std::errc()) std::from_chars(buffer, end, out);
+    return out;
+}
 
 Trace& Trace::instance() {
     static Trace trace;
@@ -68,7 +78,7 @@ void Trace::music(std::string_view op, std::string_view file, bool loop) {
 }
 
 void Trace::volume(std::string_view which, float value) {
-    event("volume", {{std::string(which), value}});
+    event("volume", {{std::string(which), floatForJson(value)}});
 }
 
 void Trace::host(std::string_view method, std::string_view sig, const json& args,
@@ -90,8 +100,8 @@ void Trace::kvInt(std::string_view key, int64_t value) {
     event("kv", {{"key", key}, {"type", "int"}, {"value", value}});
 }
 
-void Trace::kvFloat(std::string_view key, double value) {
-    event("kv", {{"key", key}, {"type", "float"}, {"value", value}});
+void Trace::kvFloat(std::string_view key, float value) {
+    event("kv", {{"key", key}, {"type", "float"}, {"value", floatForJson(value)}});
 }
 
 void Trace::file(std::string_view op, std::string_view name) {

@@ -11,6 +11,9 @@
 
 namespace lumi {
 
+// The double that prints like the float (0.1f as 0.1, not 0.10000000149011612), for JSON output.
+double floatForJson(float value);
+
 // One JSON object per line, each stamped with the stage's simulated time. Engine services write
 // their own events, so game code never has to remember to trace.
 class Trace {
@@ -34,7 +37,7 @@ public:
     void url(std::string_view url, bool accepted);
     void kvBool(std::string_view key, bool value);
     void kvInt(std::string_view key, int64_t value);
-    void kvFloat(std::string_view key, double value);
+    void kvFloat(std::string_view key, float value);
     void file(std::string_view op, std::string_view name);
     void input(bool enabled);
     void ad(std::string_view op, std::string_view placement);

@@ -1,0 +1,28 @@
+#include "app/Globals.hpp"
+
+#include "BuildSettings.hpp"
+#include "platform/core/Inspection.hpp"
+
+lumi::Size screenSize;
+lumi::Size CurscreenSize;
+bool isMusicOn = true;
+bool isSoundOn = true;
+int32_t curr_level_no = 1;
+bool isReviewRunning = false;
+bool isShareRunning = false;
+bool isFullAdDisplay = false;
+
+const char* const AppActivityClassName = lumi::build::kAppActivityClassName;
+
+void registerShellGlobals() {
+    auto& inspect = lumi::Inspection::instance();
+    inspect.add("screenSize", [] { return nlohmann::json{screenSize.width, screenSize.height}; });
+    inspect.add("CurscreenSize",
+                [] { return nlohmann::json{CurscreenSize.width, CurscreenSize.height}; });
+    inspect.add("isMusicOn", [] { return isMusicOn; });
+    inspect.add("isSoundOn", [] { return isSoundOn; });
+    inspect.add("curr_level_no", [] { return curr_level_no; });
+    inspect.add("isReviewRunning", [] { return isReviewRunning; });
+    inspect.add("isShareRunning", [] { return isShareRunning; });
+    inspect.add("isFullAdDisplay", [] { return isFullAdDisplay; });
+}

@@ -1,0 +1,183 @@
+#include "bridge/CommanBridge.hpp"
+
+#include <cmath>
+
+#include "app/Globals.hpp"
+#include "app/Keys.hpp"
+#include "platform/actions/Actions.hpp"
+#include "platform/audio/AudioEngine.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/Stage.hpp"
+#include "platform/host/Ads.hpp"
+#include "platform/host/Host.hpp"
+#include "platform/storage/KeyValueStore.hpp"
+
+using namespace lumi;
+
+namespace {
+
+constexpr const char* kBanner = "home";
+constexpr const char* kInterstitial = "gameover";
+
+void hostVoid(const char* method, const char* signature, const std::vector<HostArg>& args = {}) {
+    Host::instance().callStaticVoidMethod(AppActivityClassName, method, signature, args);
+}
+
+bool hostBool(const char* method) {
+    return Host::instance().callStaticBooleanMethod(AppActivityClassName, method, "()Z");
+}
+
+}  // namespace
+
+CommanBridge* CommanBridge::getInstance() {
+    // Kept for the life of the process: never released.
+    static CommanBridge* bridge = [] {
+        auto* b = new CommanBridge();
+        b->init();
+        return b;
+    }();
+    return bridge;
+}
+
+bool CommanBridge::init() {
+    if (!Layer::init()) return false;
+    ad_gate_ = 1;
+    ad_counter_ = 7;
+    return true;
+}
+
+void CommanBridge::showExitDialog() { hostVoid("showExitPop", "()V"); }
+
+void CommanBridge::showLoadingBar() { hostVoid("showLoadingBar", "()V"); }
+
+void CommanBridge::openShareSheet(const char* path) {
+    hostVoid("sharePhoto", "(Ljava/lang/String;)V", {HostArg(std::string(path ? path : ""))});
+}
+
+void CommanBridge::shareDone() { isShareRunning = false; }
+
+void CommanBridge::volumeOff() {
+    AudioEngine::instance().setBackgroundMusicVolume(0.0f);
+    AudioEngine::instance().setEffectsVolume(0.0f);
+}
+
+void CommanBridge::volumeOn() {
+    if (!isMusicOn) return;
+    AudioEngine::instance().setBackgroundMusicVolume(0.1f);
+    AudioEngine::instance().setEffectsVolume(0.5f);
+}
+
+void CommanBridge::Ads_No_Display() { hostVoid("Ads_No_Display", "()V"); }
+void CommanBridge::loadBanner() { hostVoid("BannerLoad", "()V"); }
+void CommanBridge::hideBannerAd() { hostVoid("BannerUnLoad", "()V"); }
+
+void CommanBridge::initAdsora() {
+    Ads::instance().init("");
+    Ads::instance().setListener(this);
+}
+
+void CommanBridge::loadAdsora() {
+    Ads::instance().cache(kInterstitial);
+    Ads::instance().cache(kBanner);
+}
+
+void CommanBridge::showFullAd() {
+    KeyValueStore& store = KeyValueStore::instance();
+    isFullAdDisplay = true;
+    if (ad_counter_ == 10) {
+        ad_counter_ = 0;
+        ad_gate_ = 0;
+        if (store.getIntegerForKey(keys::kIsReviewCancle) != 0) {
+            ad_gate_ = 1;
+            showFullAd();
+        } else {
+            showReviewPopUp();
+        }
+    } else if (ad_gate_ == 1) {
+        ad_gate_ = 0;
+        bool shown = hostBool("showApplovinFullAd");
+        log("bridge", "Show Applovin FullAd");
+        if (!shown && Ads::instance().isAvailable(kInterstitial)) {
+            Ads::instance().show(kInterstitial);
+            log("bridge", "Show AdMob FullAd");
+            shown = true;
+        }
+        if (!shown) shown = hostBool("showStartAppFullAd");
+        if (!shown && store.getIntegerForKey(keys::kIsReviewCancle) == 0) showReviewPopUp();
+    }
+    ad_gate_ = 1;
+    ad_counter_ += 1;
+}
+
+void CommanBridge::setViewScaleRatio(float ratio, int source) {
+    if (!std::isfinite(ratio)) {
+        log("bridge", "banner ratio ignored: not a finite number");
+        return;
+    }
+    if (Ads::instance().isAvailable(kBanner) && source == 2) {
+        if (static_cast<double>(ratio) < 0.99) hideBannerAd();
+        return;
+    }
+    KeyValueStore& store = KeyValueStore::instance();
+    if (store.getFloatForKey(keys::kAdScaleRatio) != ratio) {
+        store.setFloatForKey(keys::kAdScaleRatio, ratio);
+        store.flush();
+        resetViewScale();
+    }
+}
+
+void CommanBridge::resetViewScale() {
+    Scene* scene = Stage::instance().getRunningScene();
+    if (!scene) return;
+    float ratio = KeyValueStore::instance().getFloatForKey(keys::kAdScaleRatio);
+    scene->runAction(ScaleTo::create(1.0f, 1.0f, ratio));
+}
+
+void CommanBridge::rewardAdSuccess() {
+    KeyValueStore::instance().setIntegerForKey(REWARD_AD, 1);
+    KeyValueStore::instance().flush();
+}
+
+void CommanBridge::rewardAdFailed() {
+    if (!isFullAdDisplay) Ads_No_Display();
+    KeyValueStore::instance().setIntegerForKey(REWARD_AD, 2);
+    KeyValueStore::instance().flush();
+}
+
+// The plug-in calls these on its own thread; their work runs on the loop.
+void CommanBridge::onAdReceived(const std::string& placement) {
+    if (placement != kBanner) return;
+    Stage::instance().runOnLoop([this] {
+        Ads::instance().show(kBanner);
+        float height = Ads::instance().getBannerHeight();
+        float window = CurscreenSize.height;
+        if (!std::isfinite(height) || height < 0 || window <= 0 || height > window) {
+            log("bridge", "banner height ignored: outside the window");
+            return;
+        }
+        hideBannerAd();
+        setViewScaleRatio(1 - height / window, 1);
+    });
+}
+
+void CommanBridge::onAdFailed(const std::string& placement) {
+    if (placement != kBanner) return;
+    Stage::instance().runOnLoop([this] { loadBanner(); });
+}
+
+void CommanBridge::onAdWillPresent(const std::string& placement) {
+    if (placement != kInterstitial) return;
+    Stage::instance().runOnLoop([this] { volumeOff(); });
+}
+
+void CommanBridge::onAdDismissed(const std::string& placement) {
+    if (placement != kInterstitial) return;
+    Stage::instance().runOnLoop([this] {
+        volumeOn();
+        rewardAdSuccess();
+    });
+}
+
+void CommanBridge::onAdWillDismiss(const std::string&) {}
+void CommanBridge::onAdWillLeaveApplication(const std::string&) {}

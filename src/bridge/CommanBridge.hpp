@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/core/Layer.hpp"
+#include "platform/host/AdPlugin.hpp"
+
+// The one object through which the game talks to the host activity, the ad plug-in and the URL
+// opener. Created on first use and kept for the life of the process. Its operations run on the
+// loop thread; the host's natives hand their work to the loop before calling it.
+class CommanBridge : public lumi::Layer, public lumi::AdListener {
+public:
+    static CommanBridge* getInstance();
+
+    bool init() override;
+    std::string gameClassName() const override { return "CommanBridge"; }
+
+    // Host activity.
+    void showExitDialog();
+    void showLoadingBar();
+    void openShareSheet(const char* path);
+    void shareDone();
+    void volumeOff();
+    void volumeOn();
+    void Ads_No_Display();
+    void loadBanner();
+    void hideBannerAd();
+
+    // Ads and the banner layout.
+    void initAdsora();
+    void loadAdsora();
+    void showFullAd();
+    void setViewScaleRatio(float ratio, int source);
+    void resetViewScale();
+    void rewardAdSuccess();
+    void rewardAdFailed();
+
+    // Rating prompt.
+    void showReviewPopUp();
+    void Remove_ReviewPopUP();
+    void giveRate();
+    void contactUs();
+
+    // Plug-in listener, in the plug-in's slot order.
+    void onAdReceived(const std::string& placement) override;
+    void onAdFailed(const std::string& placement) override;
+    void onAdWillPresent(const std::string& placement) override;
+    void onAdDismissed(const std::string& placement) override;
+    void onAdWillDismiss(const std::string& placement) override;
+    void onAdWillLeaveApplication(const std::string& placement) override;
+
+    int32_t adGate() const { return ad_gate_; }
+    int32_t adCounter() const { return ad_counter_; }
+
+private:
+    CommanBridge() = default;
+
+    int32_t ad_gate_ = 1;
+    int32_t ad_counter_ = 7;
+};

@@ -1,0 +1,71 @@
+#include "bridge/Natives.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include "BuildSettings.hpp"
+#include "app/Globals.hpp"
+#include "bridge/CommanBridge.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/Registry.hpp"
+#include "platform/core/Stage.hpp"
+
+using namespace lumi;
+
+namespace {
+void onLoop(void (CommanBridge::*operation)()) {
+    Stage::instance().runOnLoop([operation] { (CommanBridge::getInstance()->*operation)(); });
+}
+}  // namespace
+
+namespace natives {
+
+// The host's banner height is outside input: a value that would turn the layout upside down is
+// ignored rather than applied.
+void resetviewscale(float bannerHeight) {
+    Stage::instance().runOnLoop([bannerHeight] {
+        float window = CurscreenSize.height;
+        if (!std::isfinite(bannerHeight) || bannerHeight < 0 || window <= 0 ||
+            bannerHeight > window) {
+            log("bridge", "host banner height ignored: outside the window");
+            return;
+        }
+        CommanBridge::getInstance()->setViewScaleRatio(1 - bannerHeight / window, 2);
+    });
+}
+
+void resetviewscale1() {
+    Stage::instance().runOnLoop([] { CommanBridge::getInstance()->setViewScaleRatio(1.0f, 2); });
+}
+
+std::string initScaleVal() { return lumi::build::kSdkKey; }
+std::string initStartApp() { return lumi::build::kAdNetworkId; }
+void rewardAdSuccessCallback() { onLoop(&CommanBridge::rewardAdSuccess); }
+void rewardAdFailedCallback() { onLoop(&CommanBridge::rewardAdFailed); }
+void volumeOff() { onLoop(&CommanBridge::volumeOff); }
+void volumeOn() { onLoop(&CommanBridge::volumeOn); }
+void saveShareCallback() { onLoop(&CommanBridge::shareDone); }
+
+}  // namespace natives
+
+void registerBridgeNatives() {
+    NativeRegistry& registry = NativeRegistry::instance();
+    registry.add("resetviewscale", [](const std::optional<std::string>& arg) {
+        float height = 0;
+        if (arg) {
+            const char* end = arg->data() + arg->size();
+            auto [ptr, ec] = std::from_chars(arg->data(), end, height);
+            if (ec != std::errc() || ptr != end) height = std::nanf("");
+        }
+        natives::resetviewscale(height);
+    });
+    auto plain = [&registry](const char* name, void (*native)()) {
+        registry.add(name, [native](const std::optional<std::string>&) { native(); });
+    };
+    plain("resetviewscale1", natives::resetviewscale1);
+    plain("rewardAdSuccessCallback", natives::rewardAdSuccessCallback);
+    plain("rewardAdFailedCallback", natives::rewardAdFailedCallback);
+    plain("volumeOff", natives::volumeOff);
+    plain("volumeOn", natives::volumeOn);
+    plain("saveShareCallback", natives::saveShareCallback);
+}

@@ -1,0 +1,155 @@
+#include "hosts/headless/Script.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <sstream>
+
+namespace lumi {
+
+namespace {
+
+enum class Arg { Number, Text, Bool, Rest };
+
+struct Shape {
+    std::vector<Arg> required;
+    std::vector<Arg> optional;
+};
+
+const std::map<std::string, Shape>& commandShapes() {
+    using enum Arg;
+    static const std::map<std::string, Shape> shapes = {
+        {"wait", {{Number}, {}}},
+        {"tap", {{Number, Number}, {}}},
+        {"down", {{Number, Number}, {}}},
+        {"move", {{Number, Number}, {}}},
+        {"up", {{Number, Number}, {}}},
+        {"drag", {{Number, Number, Number, Number, Number}, {}}},
+        {"tap-image", {{Text}, {}}},
+        {"back", {{}, {}}},
+        {"background", {{}, {}}},
+        {"foreground", {{}, {}}},
+        {"shot", {{Text}, {}}},
+        {"dump", {{Text}, {}}},
+        {"globals", {{Text}, {}}},
+        {"kv", {{Text}, {}}},
+        {"native", {{Text}, {Text}}},
+        {"host-return", {{Text, Bool}, {}}},
+        {"url-accept", {{Text, Bool}, {}}},
+        {"ad-available", {{Text, Bool}, {}}},
+        {"ad-banner-height", {{Number}, {}}},
+        {"ad-event", {{Text, Text}, {}}},
+        {"fault", {{Text}, {Text}}},
+    };
+    return shapes;
+}
+
+bool checkArg(Arg kind, const std::string& text, std::string& message) {
+    if (kind == Arg::Number) {
+        double v;
+        if (!parseNumber(text, v)) {
+            message = "not a number: '" + text + "'";
+            return false;
+        }
+    } else if (kind == Arg::Bool) {
+        bool b;
+        if (!parseBool(text, b)) {
+            message = "expected true or false, got '" + text + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseNumber(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    if (*begin == '+') ++begin;
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+bool parseBool(const std::string& text, bool& value) {
+    if (text == "true") {
+        value = true;
+        return true;
+    }
+    if (text == "false") {
+        value = false;
+        return true;
+    }
+    return false;
+}
+
+bool parseScript(const std::string& text, std::vector<ScriptCommand>& commands, ScriptError& error) {
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        std::istringstream words(raw);
+        ScriptCommand cmd;
+        cmd.line = lineNo;
+        if (!(words >> cmd.name)) continue;
+        for (std::string w; words >> w;) cmd.args.push_back(w);
+
+        auto shape = commandShapes().find(cmd.name);
+        if (shape == commandShapes().end()) {
+            error = {lineNo, "unknown command '" + cmd.name + "'"};
+            return false;
+        }
+        const Shape& s = shape->second;
+        size_t n = cmd.args.size();
+        if (n < s.required.size() || n > s.required.size() + s.optional.size()) {
+            std::string expected = std::to_string(s.required.size());
+            if (!s.optional.empty())
+                expected += " to " + std::to_string(s.required.size() + s.optional.size());
+            error = {lineNo, "'" + cmd.name + "' takes " + expected + " argument(s), got " +
+                                 std::to_string(n)};
+            return false;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            Arg kind = i < s.required.size() ? s.required[i] : s.optional[i - s.required.size()];
+            std::string message;
+            if (!checkArg(kind, cmd.args[i], message)) {
+                error = {lineNo, message};
+                return false;
+            }
+        }
+        if (cmd.name == "wait" || cmd.name == "drag") {
+            double seconds;
+            parseNumber(cmd.args.back(), seconds);
+            if (seconds < 0) {
+                error = {lineNo, "negative time: '" + cmd.args.back() + "'"};
+                return false;
+            }
+        }
+        if (cmd.name == "fault") {
+            const std::string& kind = cmd.args[0];
+            if (kind == "capture-fail" && n == 1) {
+            } else if (kind == "write-fail" && n == 2) {
+            } else {
+                error = {lineNo, "fault takes 'capture-fail' or 'write-fail GLOB'"};
+                return false;
+            }
+        }
+        if (cmd.name == "ad-event") {
+            static const char* events[] = {"received",     "failed",    "will-present",
+                                           "dismissed",    "will-dismiss", "will-leave"};
+            bool known = false;
+            for (const char* e : events) known = known || cmd.args[1] == e;
+            if (!known) {
+                error = {lineNo, "unknown ad event '" + cmd.args[1] + "'"};
+                return false;
+            }
+        }
+        commands.push_back(std::move(cmd));
+    }
+    return true;
+}
+
+}  // namespace lumi

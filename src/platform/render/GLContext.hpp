@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace lumi {
+
+// A GLES2 context and the framebuffer that frames are drawn into. The headless context draws into
+// an offscreen framebuffer object; a window context (SDL, Android) draws into its surface.
+//
+// GL names (textures, programs, buffers) belong to one context. Each context has an id, unique in
+// the process, so an object can tell whether its name is valid in the context that is current.
+class GLContext {
+  public:
+    GLContext(const GLContext&) = delete;
+    GLContext& operator=(const GLContext&) = delete;
+    virtual ~GLContext();
+
+    // Makes this context current on the calling thread.
+    virtual bool makeCurrent() = 0;
+    // Presents the frame (no-op headless). The host calls it after the stage's frame, so captures
+    // that run at the end of the frame still read the finished picture.
+    virtual void swapBuffers() = 0;
+    // Framebuffer size in pixels.
+    virtual int getWidth() const = 0;
+    virtual int getHeight() const = 0;
+    // The framebuffer frames are drawn into (0 for a window surface).
+    virtual uint32_t getDefaultFramebuffer() const = 0;
+
+    uint64_t getId() const { return id_; }
+
+    // The context current on this thread (made current through this class), or null.
+    static GLContext* current();
+    // Id of the current context; 0 when none is current.
+    static uint64_t currentId();
+
+  protected:
+    GLContext();
+    // Implementations call these when they make a context current or release it.
+    void markCurrent();
+    void markNotCurrent();
+
+  private:
+    uint64_t id_;
+};
+
+// EGL on Mesa's surfaceless platform: no display server, frames go to a framebuffer object with
+// RGBA8 colour and depth24/stencil8.
+class HeadlessGLContext final : public GLContext {
+  public:
+    // Null, with a log line, when EGL or GLES2 is unavailable. The new context is current.
+    static std::unique_ptr<HeadlessGLContext> create(int width, int height);
+    ~HeadlessGLContext() override;
+
+    bool makeCurrent() override;
+    void swapBuffers() override {}
+    int getWidth() const override { return width_; }
+    int getHeight() const override { return height_; }
+    uint32_t getDefaultFramebuffer() const override { return framebuffer_; }
+
+    // Reallocates the framebuffer; its content is lost.
+    bool resize(int width, int height);
+
+  private:
+    HeadlessGLContext() = default;
+    bool createFramebuffer(int width, int height);
+    void destroyFramebuffer();
+
+    void* display_ = nullptr;
+    void* context_ = nullptr;
+    uint32_t framebuffer_ = 0;
+    uint32_t colorTexture_ = 0;
+    uint32_t depthStencil_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace lumi

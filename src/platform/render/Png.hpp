@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace lumi {
+
+// Images come from the asset pack and from the writable directory, which a user (or a bug) may
+// fill with anything, so every PNG is treated as untrusted: its size is capped before anything
+// is allocated for it.
+inline constexpr int kMaxImageDimension = 8192;
+inline constexpr size_t kMaxImageBytes = size_t{64} << 20;  // decoded RGBA8
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // top row first
+};
+
+// Checks a PNG file's structure without inflating it: signature, a sane IHDR within the limits,
+// and a chunk sequence that stays inside the file and reaches IEND after some IDAT. Catches
+// garbage, truncated files and hostile sizes cheaply; damaged compressed data shows only when
+// the image is decoded. On failure `reason` says why.
+bool checkPngFile(const std::string& path, int& width, int& height, std::string& reason);
+
+// Decodes to RGBA8, optionally premultiplying the colour by alpha.
+bool decodePng(std::span<const uint8_t> data, bool premultiply, Image& out, std::string& reason);
+bool decodePngFile(const std::string& path, bool premultiply, Image& out, std::string& reason);
+
+struct PngEncodeOptions {
+    // zlib level 0..9. Level 3 with adaptive filters is ~3x faster than 6 for a few percent
+    // more bytes on our pictures (bench/RenderBench.cpp).
+    int compressionLevel = 3;
+    bool adaptiveFilters = true;
+};
+
+// Encodes straight-alpha RGBA8, top row first. Empty on bad arguments or encoder failure.
+std::vector<uint8_t> encodePng(int width, int height, std::span<const uint8_t> rgba,
+                               const PngEncodeOptions& options = {});
+
+// Encodes and writes through FileUtils (atomic, traced, subject to write faults). `path` is
+// absolute or relative to the writable directory. False, with a log line, on failure.
+bool writePng(const std::string& path, int width, int height,
+              std::span<const uint8_t> rgbaStraightTopRowFirst, bool traced = true);
+
+// In place: colour times alpha, rounded.
+void premultiplyAlpha(std::span<uint8_t> rgba);
+// In place: colour divided by alpha, rounded and clamped; fully transparent pixels become 0.
+void unpremultiplyAlpha(std::span<uint8_t> rgba);
+
+}  // namespace lumi

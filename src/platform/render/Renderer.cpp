@@ -1,0 +1,283 @@
+#include "platform/render/Renderer.hpp"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/core/Log.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/render/GLContext.hpp"
+#include "platform/render/GLProgram.hpp"
+#include "platform/render/ProgramState.hpp"
+#include "platform/render/Texture2D.hpp"
+#include "platform/trace/Trace.hpp"
+
+namespace lumi {
+
+namespace {
+
+// 16-bit indices address 65536 vertices: 16384 quads.
+constexpr uint32_t kMaxQuadsPerBatch = 16384;
+
+// Every projection upload gets a new serial, so a program knows whether it holds the one in use.
+uint64_t nextProjectionSerial = 1;
+
+GLProgram* engineProgram(const char* name, const char* fragment) {
+    GLProgramCache& cache = GLProgramCache::instance();
+    GLProgram* program = cache.getProgram(name);
+    if (!program) {
+        program = GLProgram::createWithSource(shader::kSpriteVertex, fragment);
+        cache.addProgram(program, name);
+    }
+    return program;
+}
+
+uint8_t premultiply(uint8_t c, uint8_t a) {
+    unsigned t = unsigned(c) * a + 128;
+    return static_cast<uint8_t>((t + (t >> 8)) >> 8);
+}
+
+}  // namespace
+
+Renderer::Renderer(GLContext& context) : context_(context) {}
+
+Renderer::~Renderer() {
+    if (!resourcesReady_ || GLContext::current() != &context_) return;
+    for (Pass& pass : passes_)
+        if (pass.vertexBuffer) glDeleteBuffers(1, &pass.vertexBuffer);
+    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+}
+
+bool Renderer::prepareResources() {
+    if (resourcesReady_) return true;
+    spriteProgram_ =
+        RefPtr<GLProgram>(engineProgram(shader::kSpriteProgramName, shader::kSpriteFragment));
+    colorProgram_ =
+        RefPtr<GLProgram>(engineProgram(shader::kColorProgramName, shader::kColorFragment));
+    if (!spriteProgram_->prepare() || !colorProgram_->prepare()) {
+        log("gl", "the engine's own shaders do not compile; nothing can be drawn");
+        return false;
+    }
+    std::vector<uint16_t> indices(size_t(kMaxQuadsPerBatch) * 6);
+    for (uint32_t q = 0; q < kMaxQuadsPerBatch; ++q) {
+        // Corners are bottom-left, bottom-right, top-left, top-right.
+        uint16_t base = static_cast<uint16_t>(q * 4);
+        uint16_t* i = &indices[size_t(q) * 6];
+        i[0] = base;
+        i[1] = base + 1;
+        i[2] = base + 2;
+        i[3] = base + 2;
+        i[4] = base + 1;
+        i[5] = base + 3;
+    }
+    glGenBuffers(1, &indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    resourcesReady_ = true;
+    return true;
+}
+
+void Renderer::drawFrame(const FrameView& view) {
+    if (!context_.makeCurrent() || !prepareResources()) return;
+    stats_ = {};
+    glBindFramebuffer(GL_FRAMEBUFFER, context_.getDefaultFramebuffer());
+    glViewport(0, 0, context_.getWidth(), context_.getHeight());
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    Size design = Stage::instance().getDesignResolution();
+    Mat4 projection = Mat4::ortho(0, design.width, 0, design.height);
+    if (view.scene) {
+        view.scene->visit(frameQueue_, AffineTransform::identity());
+        drawQueue(frameQueue_, projection);
+        frameQueue_.clear();
+    }
+    if (view.fadeBlack > 0) {
+        QuadCommand fade;
+        fade.vertices[0] = {0, 0, 0, 0};
+        fade.vertices[1] = {design.width, 0, 0, 0};
+        fade.vertices[2] = {0, design.height, 0, 0};
+        fade.vertices[3] = {design.width, design.height, 0, 0};
+        float black = std::min(view.fadeBlack, 1.0f);
+        fade.color = {view.fadeColor.r, view.fadeColor.g, view.fadeColor.b,
+                      static_cast<uint8_t>(std::lround(black * 255))};
+        overlayQueue_.addQuad(fade);
+        drawQueue(overlayQueue_, projection);
+        overlayQueue_.clear();
+    }
+    lastStats_ = stats_;
+    if (traceStats_) Trace::instance().draw(stats_.drawCalls, stats_.quads);
+}
+
+void Renderer::drawQueue(const RenderQueue& queue, const Mat4& projection) {
+    if (queue.commands().empty() || !prepareResources()) return;
+    if (depth_ == passes_.size()) passes_.emplace_back();
+    Pass& pass = passes_[depth_];
+    ++depth_;
+    build(pass, queue);
+    execute(pass, nextProjectionSerial++, projection);
+    --depth_;
+    pass.order.clear();
+    pass.items.clear();
+    pass.vertices.clear();
+    // The caller (a custom command one level up) continues with state this pass changed.
+    invalidateState();
+}
+
+void Renderer::build(Pass& pass, const RenderQueue& queue) {
+    const auto& commands = queue.commands();
+    pass.order.clear();
+    pass.order.reserve(commands.size());
+    for (const auto& c : commands)
+        pass.order.push_back(&c);
+    auto byZ = [](const RenderQueue::Command* a, const RenderQueue::Command* b) {
+        return a->globalZ < b->globalZ;
+    };
+    if (!std::is_sorted(pass.order.begin(), pass.order.end(), byZ))
+        std::stable_sort(pass.order.begin(), pass.order.end(), byZ);
+
+    pass.items.clear();
+    pass.vertices.clear();
+    uint32_t quads = 0;
+    for (const RenderQueue::Command* c : pass.order) {
+        if (!c->isQuad) {
+            Item item;
+            item.custom = &c->custom;
+            pass.items.push_back(item);
+            continue;
+        }
+        const QuadCommand& q = c->quad;
+        if (q.color.a == 0 && q.blend != BlendMode::Opaque) continue;
+        uint32_t texture = 0;
+        if (q.texture) {
+            texture = q.texture->prepareForDrawing();
+            if (!texture) continue;
+        }
+        GLProgram* program = q.programState ? q.programState->getProgram()
+                             : q.texture    ? spriteProgram_.get()
+                                            : colorProgram_.get();
+        if (!program->prepare()) continue;
+
+        Item* last = pass.items.empty() ? nullptr : &pass.items.back();
+        bool joins = last && !last->custom && !last->state && !q.programState &&
+                     last->program == program && last->texture == texture &&
+                     last->blend == q.blend && last->quadCount < kMaxQuadsPerBatch;
+        if (joins) {
+            ++last->quadCount;
+        } else {
+            Item item;
+            item.program = program;
+            item.state = q.programState;
+            item.texture = texture;
+            item.blend = q.blend;
+            item.firstQuad = quads;
+            item.quadCount = 1;
+            pass.items.push_back(item);
+        }
+        ++quads;
+        uint8_t a = q.color.a;
+        Vertex v{};
+        v.r = premultiply(q.color.r, a);
+        v.g = premultiply(q.color.g, a);
+        v.b = premultiply(q.color.b, a);
+        v.a = a;
+        for (const QuadVertex& corner : q.vertices) {
+            v.x = corner.x;
+            v.y = corner.y;
+            v.u = corner.u;
+            v.v = corner.v;
+            pass.vertices.push_back(v);
+        }
+    }
+    // Uploads and program links above may have changed bindings.
+    invalidateState();
+}
+
+void Renderer::bindPassBuffers(const Pass& pass) {
+    glBindBuffer(GL_ARRAY_BUFFER, pass.vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glEnableVertexAttribArray(shader::kPositionLocation);
+    glEnableVertexAttribArray(shader::kTexCoordLocation);
+    glEnableVertexAttribArray(shader::kColorLocation);
+}
+
+void Renderer::execute(Pass& pass, uint64_t projectionSerial, const Mat4& projection) {
+    if (!pass.vertices.empty()) {
+        if (!pass.vertexBuffer) glGenBuffers(1, &pass.vertexBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, pass.vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(pass.vertices.size() * sizeof(Vertex)),
+                     pass.vertices.data(), GL_STREAM_DRAW);
+    }
+    bool buffersBound = false;
+    for (const Item& item : pass.items) {
+        if (item.custom) {
+            if (*item.custom) (*item.custom)();
+            // The work may have drawn with its own programs and buffers, or nested a pass
+            // that uploaded another projection.
+            invalidateState();
+            buffersBound = false;
+            projectionSerial = nextProjectionSerial++;
+            continue;
+        }
+        if (!buffersBound) {
+            bindPassBuffers(pass);
+            buffersBound = true;
+        }
+        if (boundProgram_ != item.program) {
+            if (!item.program->use()) continue;
+            boundProgram_ = item.program;
+        }
+        if (item.program->getProjectionSerial() != projectionSerial) {
+            item.program->setUniformMat4(item.program->getUniformLocation(shader::kMVPMatrix),
+                                         projection.m);
+            item.program->setProjectionSerial(projectionSerial);
+        }
+        if (item.state) item.state->apply();
+        if (boundTexture_ != item.texture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, item.texture);
+            boundTexture_ = item.texture;
+        }
+        if (boundBlend_ != int(item.blend)) {
+            switch (item.blend) {
+                case BlendMode::Premultiplied:
+                    glEnable(GL_BLEND);
+                    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                    break;
+                case BlendMode::Additive:
+                    glEnable(GL_BLEND);
+                    glBlendFunc(GL_ONE, GL_ONE);
+                    break;
+                case BlendMode::Opaque:
+                    glDisable(GL_BLEND);
+                    break;
+            }
+            boundBlend_ = int(item.blend);
+        }
+        auto base = static_cast<uintptr_t>(item.firstQuad) * 4 * sizeof(Vertex);
+        glVertexAttribPointer(shader::kPositionLocation, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(base + offsetof(Vertex, x)));
+        glVertexAttribPointer(shader::kTexCoordLocation, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(base + offsetof(Vertex, u)));
+        glVertexAttribPointer(shader::kColorLocation, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(base + offsetof(Vertex, r)));
+        glDrawElements(GL_TRIANGLES, GLsizei(item.quadCount * 6), GL_UNSIGNED_SHORT, nullptr);
+        ++stats_.drawCalls;
+        stats_.quads += int(item.quadCount);
+    }
+}
+
+void Renderer::invalidateState() {
+    boundProgram_ = nullptr;
+    boundTexture_ = ~0u;
+    boundBlend_ = -1;
+}
+
+}  // namespace lumi

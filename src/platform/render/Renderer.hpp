@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "platform/core/Stage.hpp"
+#include "platform/core/Types.hpp"
+#include "platform/render/Matrix.hpp"
+#include "platform/render/RenderQueue.hpp"
+
+namespace lumi {
+
+class GLContext;
+class GLProgram;
+class ProgramState;
+
+// Draws the stage's frames with GLES2. A frame: clear, the scene's render commands sorted stably
+// by global z (tree order within one z), then the fade on top. The design resolution is stretched
+// over the whole framebuffer (exact fit).
+//
+// Quads are batched: consecutive quads with the same texture, program and blend mode go out in one
+// draw call. A quad with a program state of its own is always a call of its own, and a custom
+// command ends the batch before it, so clip state set by custom commands never leaks across a
+// batch. Colours are premultiplied throughout.
+//
+// The context must outlive the renderer; the host swaps buffers after the stage's frame.
+class Renderer : public FrameRenderer {
+  public:
+    explicit Renderer(GLContext& context);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void drawFrame(const FrameView& view) override;
+
+    // Draws a queue into the framebuffer that is bound, with the viewport as it is. A custom
+    // command may call it again to draw into another target (bind it, set the viewport, draw,
+    // restore both).
+    void drawQueue(const RenderQueue& queue, const Mat4& projection);
+
+    struct FrameStats {
+        int drawCalls = 0;
+        int quads = 0;
+    };
+    // Counts of the last drawFrame, render-target work done inside it included.
+    const FrameStats& lastFrameStats() const { return lastStats_; }
+    // Writes a trace "draw" event for each frame while on.
+    void setTraceStats(bool on) { traceStats_ = on; }
+    void setClearColor(const Color4F& color) { clearColor_ = color; }
+
+    GLContext& getContext() const { return context_; }
+
+  private:
+    struct Vertex {
+        float x, y, u, v;
+        uint8_t r, g, b, a;
+    };
+    struct Item {
+        GLProgram* program = nullptr;
+        ProgramState* state = nullptr;
+        uint32_t texture = 0;
+        BlendMode blend = BlendMode::Premultiplied;
+        uint32_t firstQuad = 0;
+        uint32_t quadCount = 0;
+        const std::function<void()>* custom = nullptr;
+    };
+    // One level of drawQueue; nested calls from custom commands use the next one.
+    struct Pass {
+        std::vector<const RenderQueue::Command*> order;
+        std::vector<Vertex> vertices;
+        std::vector<Item> items;
+        uint32_t vertexBuffer = 0;
+    };
+
+    bool prepareResources();
+    void build(Pass& pass, const RenderQueue& queue);
+    void execute(Pass& pass, uint64_t projectionSerial, const Mat4& projection);
+    void bindPassBuffers(const Pass& pass);
+    void invalidateState();
+
+    GLContext& context_;
+    bool resourcesReady_ = false;
+    RefPtr<GLProgram> spriteProgram_;
+    RefPtr<GLProgram> colorProgram_;
+    uint32_t indexBuffer_ = 0;
+    std::deque<Pass> passes_;
+    size_t depth_ = 0;
+
+    GLProgram* boundProgram_ = nullptr;
+    uint32_t boundTexture_ = 0;
+    int boundBlend_ = -1;
+
+    RenderQueue frameQueue_;
+    RenderQueue overlayQueue_;
+    Color4F clearColor_{0, 0, 0, 1};
+    FrameStats stats_;
+    FrameStats lastStats_;
+    bool traceStats_ = false;
+};
+
+}  // namespace lumi

@@ -1,0 +1,146 @@
+#include "shell/Hair_Level.hpp"
+
+#include "app/Globals.hpp"
+#include "app/Layout.hpp"
+#include "app/SceneCatalogue.hpp"
+#include "bridge/CommanBridge.hpp"
+#include "platform/actions/Actions.hpp"
+#include "platform/audio/AudioEngine.hpp"
+#include "platform/core/Sprite.hpp"
+#include "platform/core/Stage.hpp"
+#include "platform/input/EventDispatcher.hpp"
+#include "platform/input/Touch.hpp"
+#include "platform/particles/ParticleSystem.hpp"
+#include "shell/Level_Screen.hpp"
+
+using namespace lumi;
+
+namespace {
+
+// Pictures and salons are matched crosswise.
+struct StylePicture {
+    Vec2 start;
+    float delay;
+    Vec2 rest;
+    const char* scene;
+    float fade;
+};
+constexpr StylePicture kPictures[3] = {
+    {{391, 1750}, 0.5f, {391, 750}, "Level_3", 1.0f},
+    {{-580, 350}, 1.0f, {180, 350}, "Level_1", 1.0f},
+    {{1600, 350}, 1.5f, {600, 350}, "Level_2", 0.5f},
+};
+
+bool hit(const Node* node, Vec2 p) { return node->getBoundingBox().containsPoint(p); }
+
+}  // namespace
+
+Scene* Hair_Level::createScene() {
+    Scene* scene = Scene::create();
+    scene->addChild(create());
+    return scene;
+}
+
+Hair_Level* Hair_Level::create() {
+    auto* layer = new Hair_Level();
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool Hair_Level::init() {
+    if (!Layer::init()) return false;
+    EventDispatcher& dispatcher = Stage::instance().eventDispatcher();
+    const float s = layout::scale();
+
+    isReviewRunning = false;
+    runAction(Sequence::create(DelayTime::create(0.7f),
+                               CallFunc::create([] { CommanBridge::getInstance()->showFullAd(); })));
+
+    scheduleOnce([this](float dt) { enableKeypad(dt); }, 1.0f, "enableKeypad");
+    key_listener_ = EventListenerKeyboard::create();
+    key_listener_->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };
+    dispatcher.addEventListenerWithSceneGraphPriority(key_listener_, this);
+    touch_listener_ = EventListenerTouchAllAtOnce::create();
+    touch_listener_->onTouchesBegan = [this](const auto& t, Event* e) { onTouchesBegan(t, e); };
+    touch_listener_->onTouchesMoved = [this](const auto& t, Event* e) { onTouchesMoved(t, e); };
+    touch_listener_->onTouchesEnded = [this](const auto& t, Event* e) { onTouchesEnded(t, e); };
+    dispatcher.addEventListenerWithSceneGraphPriority(touch_listener_, this);
+
+    background_ = Sprite::create("Level_bg.png");
+    background_->setPosition(layout::point(384, 512));
+    addChild(background_);
+    background_shine_ = ParticleSystem::create("bgshine.plist");
+    background_shine_->setPosition(layout::point(384, 512));
+    addChild(background_shine_);
+
+    for (int n = 1; n <= 3; ++n) {
+        const StylePicture& p = kPictures[n - 1];
+        Sprite* picture = Sprite::create(layout::format("Level_%d.png", n));
+        picture->setPosition(layout::point(p.start.x, p.start.y));
+        picture->setScale(s);
+        addChild(picture);
+        picture->runAction(Sequence::create(
+            DelayTime::create(p.delay), MoveTo::create(0.5f, layout::point(p.rest.x, p.rest.y))));
+        pictures_[n - 1] = picture;
+    }
+
+    home_button_ = Sprite::create("setting_2.png");
+    home_button_->setPosition(layout::point(-560, 975));
+    home_button_->setScale(s);
+    addChild(home_button_);
+    home_button_->runAction(Sequence::create(
+        DelayTime::create(1.5f), MoveTo::create(0.5f, layout::point(60, 965))));
+
+    burst_ = ParticleSystem::create("New_Event_Complete.plist");
+    burst_->setPosition(layout::point(384, 512));
+    burst_->stopSystem();
+    addChild(burst_);
+    return true;
+}
+
+void Hair_Level::enableKeypad(float) { key_listener_->setEnabled(true); }
+
+void Hair_Level::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
+    if (touches.empty() || isReviewRunning) return;
+    Vec2 p = convertToNodeSpace(touches.back()->getLocation());
+    Stage& stage = Stage::instance();
+
+    for (int n = 1; n <= 3; ++n) {
+        Sprite* picture = pictures_[n - 1];
+        if (!hit(picture, p)) continue;
+        const StylePicture& style = kPictures[n - 1];
+        Scene* salon = createGameScene(style.scene);
+        if (!salon) return;
+        stage.eventDispatcher().setEnabled(false);
+        AudioEngine::instance().playEffect("particle_sparkle.mp3");
+        picture->runAction(layout::pressBounce());
+        burst_->setPosition(picture->getPosition());
+        burst_->resetSystem();
+        stage.replaceSceneWithFade(salon, style.fade);
+        return;
+    }
+    if (hit(home_button_, p)) {
+        AudioEngine::instance().playEffect("tap button.mp3");
+        stage.eventDispatcher().setEnabled(false);
+        home_button_->runAction(layout::pressBounce());
+        stage.replaceSceneWithFade(Level_Screen::createScene(), 1.0f);
+    }
+}
+
+void Hair_Level::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {
+    if (!touches.empty()) convertToNodeSpace(touches.back()->getLocation());
+}
+
+void Hair_Level::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
+    if (!touches.empty()) convertToNodeSpace(touches.back()->getLocation());
+}
+
+void Hair_Level::onKeyReleased(KeyCode key, Event*) {
+    if (key != KeyCode::Back || isReviewRunning) return;
+    key_listener_->setEnabled(false);
+    Stage::instance().replaceSceneWithFade(Level_Screen::createScene(), 0.7f);
+}

@@ -1,0 +1,44 @@
+#include "shell/SplashScreen.hpp"
+
+#include "app/Globals.hpp"
+#include "app/Layout.hpp"
+#include "bridge/CommanBridge.hpp"
+#include "platform/core/Sprite.hpp"
+#include "platform/core/Stage.hpp"
+#include "shell/Main_Screen.hpp"
+
+using namespace lumi;
+
+Scene* SplashScreen::createScene() {
+    Scene* scene = Scene::create();
+    scene->addChild(create());
+    return scene;
+}
+
+SplashScreen* SplashScreen::create() {
+    auto* layer = new SplashScreen();
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool SplashScreen::init() {
+    if (!Layer::init()) return false;
+    Sprite* picture = Sprite::create("Default1.png");
+    Size size = picture->getContentSize();
+    if (size.width > 0 && size.height > 0)
+        picture->setScale(screenSize.width / size.width, screenSize.height / size.height * 1.03f);
+    picture->setPosition(layout::point(384, 512));
+    addChild(picture);
+    scheduleOnce([this](float dt) { gotoHome(dt); }, 2.5f, "gotoHome");
+    return true;
+}
+
+void SplashScreen::gotoHome(float) {
+    CommanBridge::getInstance()->initAdsora();
+    CommanBridge::getInstance()->loadAdsora();
+    Stage::instance().replaceScene(Main_Screen::createScene());
+}

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "RunnerHarness.hpp"
+
+namespace lumi::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        assets_ = fs::temp_directory_path() / ("lumi-probe-assets-" + std::to_string(getpid()));
+        fs::create_directories(assets_);
+        ASSERT_TRUE(writeSolidPng(assets_ / "probe_button.png", 120, 60, 0xff6fa8ff));
+    }
+
+    RunResult run(const std::string& script, std::vector<std::string> extra = {}) {
+        extra.insert(extra.end(), {"--assets", assets_.string()});
+        return runScript(LUMI_PROBE_RUNNER, script, extra);
+    }
+
+    fs::path assets_;
+};
+
+TEST_F(RunnerTest, PlaysAScriptAndWritesTraceDumpGlobalsAndStore) {
+    RunResult r = run(R"(# a tap, a fade to the second scene, then every read-out
+wait 0.5
+tap 100 100
+tap-image probe_button.png
+back
+wait 1.2
+dump dump.json
+globals globals.json
+kv kv.json
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+
+    auto scenes = r.events("scene");
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_EQ(scenes[0]["name"], "Probe_Scene");
+    EXPECT_TRUE(scenes[0]["fade"].is_null());
+    EXPECT_EQ(scenes[1]["name"], "Probe_Scene_B");
+    EXPECT_EQ(scenes[1]["fade"], 1.0);
+
+    auto effects = r.events("effect");
+    ASSERT_EQ(effects.size(), 2u);
+    EXPECT_EQ(effects[0]["file"], "tap.mp3");
+    EXPECT_EQ(effects[0]["loop"], false);
+
+    // Input goes off for the fade and comes back when it ends, one second later.
+    auto input = r.events("input");
+    ASSERT_EQ(input.size(), 2u);
+    EXPECT_EQ(input[0]["enabled"], false);
+    EXPECT_EQ(input[1]["enabled"], true);
+    EXPECT_NEAR(input[1]["t"].get<double>() - input[0]["t"].get<double>(), 1.0, 1e-6);
+
+    auto dump = r.readJson("dump.json");
+    ASSERT_TRUE(dump.is_object());
+    EXPECT_EQ(dump["class"], "Scene");
+    ASSERT_EQ(dump["children"].size(), 1u);
+    const auto& layer = dump["children"][0];
+    EXPECT_EQ(layer["class"], "Probe_Scene_B");
+    ASSERT_EQ(layer["children"].size(), 1u);
+    const auto& button = layer["children"][0];
+    EXPECT_EQ(button["class"], "Sprite");
+    EXPECT_EQ(button["image"], "probe_button.png");
+    EXPECT_EQ(button["tag"], 7);
+    EXPECT_EQ(button["w"], 120);
+    EXPECT_EQ(button["box"], nlohmann::json({540, 170, 120, 60}));
+
+    auto globals = r.readJson("globals.json");
+    EXPECT_EQ(globals["probeTaps"], 2);
+    auto kv = r.readJson("kv.json");
+    EXPECT_EQ(kv["probe_taps"], 2);
+}
+
+TEST_F(RunnerTest, NativeRunsOnTheLoopThread) {
+    RunResult r = run("native probeNative\nnative probeNative 5\nglobals g.json\n");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    auto g = r.readJson("g.json");
+    EXPECT_EQ(g["probeNativeCalls"], 2);
+    EXPECT_EQ(g["probeNativeOnLoop"], true);
+}
+
+TEST_F(RunnerTest, KvOptionSeedsTheStoreBeforeLaunch) {
+    RunResult r = run("kv kv.json\n", {"--kv", "isSoundOn=bool:false", "--kv", "level=int:3",
+                                       "--kv", "AdScaleRatio=float:0.75"});
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    auto kv = r.readJson("kv.json");
+    EXPECT_EQ(kv["isSoundOn"], false);
+    EXPECT_EQ(kv["level"], 3);
+    EXPECT_TRUE(kv["AdScaleRatio"].is_number_float());
+    EXPECT_DOUBLE_EQ(kv["AdScaleRatio"].get<double>(), 0.75);
+}
+
+TEST_F(RunnerTest, BadLinesStopWithTheirLineNumber) {
+    struct Case {
+        const char* script;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"wait 1\n\n  jump 3 4\n", "script:3: unknown command 'jump'"},
+        {"# comment\ntap 10 abc\n", "script:2: not a number: 'abc'"},
+        {"tap 10\n", "script:1: 'tap' takes 2 argument(s), got 1"},
+        {"wait 1 2\n", "script:1: 'wait' takes 1 argument(s), got 2"},
+        {"wait nan\n", "script:1: not a number: 'nan'"},
+        {"wait -1\n", "script:1: negative time: '-1'"},
+        {"host-return showExitDialog maybe\n", "script:1: expected true or false, got 'maybe'"},
+        {"ad-event home exploded\n", "script:1: unknown ad event 'exploded'"},
+        {"fault melt\n", "script:1: fault takes 'capture-fail' or 'write-fail GLOB'"},
+        {"wait 0.1\ntap-image nothing.png\n", "script:2: no visible node shows 'nothing.png'"},
+        {"native noSuchNative\n", "script:1: unknown native 'noSuchNative'"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run(c.script);
+        EXPECT_EQ(r.exitCode, 2) << c.script;
+        EXPECT_NE(r.stderrText.find(c.expected), std::string::npos)
+            << "script: " << c.script << "\nstderr: " << r.stderrText;
+    }
+}
+
+TEST_F(RunnerTest, WriteFaultMakesMatchingWritesFail) {
+    RunResult r = run("fault write-fail UserDefault*\ntap 10 10\nkv kv.json\n");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    // The store keeps its value in memory; only its file could not be written.
+    EXPECT_EQ(r.readJson("kv.json")["probe_taps"], 1);
+    EXPECT_FALSE(fs::exists(r.data() / "UserDefault.json"));
+}
+
+}  // namespace
+}  // namespace lumi::test

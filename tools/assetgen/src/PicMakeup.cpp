@@ -1,0 +1,437 @@
+// Makeup and dress-up: the girl with see-through eyes, every item layer, list entries and buttons.
+// Every layer is drawn in design points around the face it belongs to, so it lines up by design.
+#include <cmath>
+
+#include "Girl.hpp"
+
+namespace assetgen {
+
+namespace {
+
+struct FaceFrame {
+    double x, y, s;
+};
+constexpr FaceFrame kMakeupFace{342, 594.75, 1.95};
+constexpr FaceFrame kDressFace{377, 868.5, 0.7};
+constexpr double kDressBody = 1.25;
+
+struct Layer {
+    double x, y;
+    int w, h;
+};
+// Makeup categories 1..11 and dress-up layers 1..17: picture size and design position.
+const Layer kMakeup[12] = {{},
+                           {310, 370, 620, 1040}, {340, 583, 300, 90},  {342, 492, 420, 110},
+                           {346, 589, 320, 110},  {346, 426, 160, 90},  {342, 595, 340, 120},
+                           {338, 113, 320, 220},  {347, 381, 460, 300}, {347, 651, 320, 90},
+                           {371, 850, 380, 200},  {342, 586, 320, 90}};
+const Layer kDress[18] = {{},
+                          {421, 461, 380, 640}, {376, 680, 280, 240}, {380, 406, 280, 400},
+                          {368, 814, 260, 420}, {383, 932, 160, 90},  {372, 893, 180, 70},
+                          {409, 431, 300, 220}, {354, 214, 220, 80},  {377, 865, 110, 40},
+                          {379, 838, 160, 50},  {377, 868, 120, 45},  {378, 827, 60, 36},
+                          {377, 867, 120, 40},  {377, 868, 130, 50},  {384, 758, 130, 90},
+                          {376, 881, 120, 40},  {376, 820, 170, 110}};
+// Dress-up layers 9..17 show makeup categories: 2, 3, 4, 5, 11, 6, 7, 9, 8.
+constexpr int kDressToMakeup[18] = {0, 0, 0, 0, 1, 10, 0, 0, 0, 2, 3, 4, 5, 11, 6, 7, 9, 8};
+
+void clearFace(cairo_t* cr, double s) {
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    ellipse(cr, 0, 8 * s, 98 * s, 118 * s);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+// A face feature of makeup category c, item i, drawn in the face's local frame (y down).
+void feature(cairo_t* cr, int c, int i, double s, bool small) {
+    if (i == 0 && c != 1) return;
+    const Rgb col = hue(i + c);
+    const double lw = small ? 1.5 : 3;
+    switch (c) {
+        case 1: {  // hair: a frame around the face
+            const int style = i == 0 ? 0 : (i % 2);
+            const Rgb hc = i == 0 ? pal::hair : mix(pal::hair, hue(i), 0.45);
+            hairBack(cr, s, hc, style);
+            if (!small && style == 1) {
+                for (int k = -1; k <= 1; k += 2) {
+                    cairo_new_path(cr);
+                    cairo_move_to(cr, k * 100 * s, 0);
+                    cairo_curve_to(cr, k * 150 * s, 150 * s, k * 160 * s, 280 * s, k * 120 * s, 330 * s);
+                    cairo_curve_to(cr, k * 100 * s, 300 * s, k * 90 * s, 150 * s, k * 80 * s, 60 * s);
+                    cairo_close_path(cr);
+                    fillGloss(cr, hc, k * 120 * s, 150 * s, 120 * s, lw);
+                }
+            }
+            clearFace(cr, s);
+            hairFront(cr, s, hc, style);
+            if (i >= 1) motif(cr, i, 70 * s, -100 * s, 16 * s, hue(i + 3));
+            break;
+        }
+        case 2:  // eyeballs
+            for (int k = -1; k <= 1; k += 2) {
+                ellipse(cr, k * 40 * s, 5 * s, 12 * s, 12 * s);
+                fillOutline(cr, col, lw * 0.7);
+                ellipse(cr, k * 40 * s, 5 * s, 6 * s, 6 * s);
+                fillOutline(cr, pal::plum, 0);
+                ellipse(cr, k * 40 * s - 4 * s, 1 * s, 3 * s, 3 * s);
+                set(cr, pal::white);
+                cairo_fill(cr);
+            }
+            break;
+        case 3:  // blush
+            for (int k = -1; k <= 1; k += 2) {
+                softDot(cr, k * 64 * s, 50 * s, (20 + i % 3 * 4) * s, col, 0.7);
+                if (i % 4 == 3) heart(cr, k * 64 * s, 50 * s, 8 * s), set(cr, pal::white, 0.6), cairo_fill(cr);
+            }
+            break;
+        case 4:  // eye shadow
+            for (int k = -1; k <= 1; k += 2) {
+                cairo_new_path(cr);
+                cairo_move_to(cr, k * 16 * s, -6 * s);
+                cairo_curve_to(cr, k * 20 * s, -34 * s, k * 60 * s, -34 * s, k * 66 * s, -6 * s);
+                cairo_curve_to(cr, k * 55 * s, -14 * s, k * 25 * s, -14 * s, k * 16 * s, -6 * s);
+                set(cr, col, 0.75);
+                cairo_fill(cr);
+            }
+            break;
+        case 5: {  // lips
+            cairo_new_path(cr);
+            const double w = (22 + i % 3 * 3) * s;
+            cairo_move_to(cr, -w, 72 * s);
+            cairo_curve_to(cr, -w * 0.6, 62 * s, -w * 0.2, 62 * s, 0, 67 * s);
+            cairo_curve_to(cr, w * 0.2, 62 * s, w * 0.6, 62 * s, w, 72 * s);
+            cairo_curve_to(cr, w * 0.5, 92 * s, -w * 0.5, 92 * s, -w, 72 * s);
+            fillGloss(cr, col, 0, 74 * s, w, lw * 0.8);
+            shine(cr, -w * 0.3, 78 * s, 4 * s, 2 * s, 0.8);
+            break;
+        }
+        case 6:  // eyelashes
+            for (int k = -1; k <= 1; k += 2)
+                for (int l = 0; l < 5; ++l) {
+                    const double a = -2.6 + l * 0.22;
+                    const double x = k * 40 * s + k * std::cos(a) * 20 * s, y = 5 * s + std::sin(a) * 16 * s;
+                    cairo_move_to(cr, x, y);
+                    cairo_line_to(cr, x + k * std::cos(a) * (8 + i % 3 * 3) * s, y + std::sin(a) * (10 + i % 3 * 3) * s);
+                    set(cr, darker(col, 0.7));
+                    cairo_set_line_width(cr, 2.5 * s + 0.5);
+                    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                    cairo_stroke(cr);
+                }
+            break;
+        case 7:  // necklace, around the neck below the chin
+            cairo_arc(cr, 0, 150 * s, 55 * s, 0.15, 3.0);
+            set(cr, pal::sun);
+            cairo_set_line_width(cr, 4 * s);
+            cairo_stroke(cr);
+            motif(cr, i, 0, 206 * s, 15 * s, col);
+            break;
+        case 8:  // earrings hanging from the ear lobes
+            for (int k = -1; k <= 1; k += 2) {
+                cairo_move_to(cr, k * 100 * s, 36 * s);
+                cairo_line_to(cr, k * 100 * s, 60 * s);
+                set(cr, pal::sun);
+                cairo_set_line_width(cr, 3 * s);
+                cairo_stroke(cr);
+                motif(cr, i, k * 100 * s, 72 * s, 11 * s, col);
+            }
+            break;
+        case 9:  // eyebrows
+            for (int k = -1; k <= 1; k += 2) {
+                cairo_move_to(cr, k * 20 * s, -38 * s);
+                cairo_curve_to(cr, k * 35 * s, (-48 - i % 3 * 3) * s, k * 50 * s, (-48 - i % 3 * 3) * s, k * 62 * s, -36 * s);
+                set(cr, darker(mix(pal::hair, col, 0.3), 0.2));
+                cairo_set_line_width(cr, (5 + i % 2 * 2) * s);
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                cairo_stroke(cr);
+            }
+            break;
+        case 10: {  // head accessory on top of the head
+            if (i % 3 == 0) {
+                cairo_new_path(cr);
+                cairo_move_to(cr, -60 * s, -126 * s);
+                for (int p = 0; p < 5; ++p) {
+                    cairo_line_to(cr, (-45 + p * 30) * s, -170 * s);
+                    cairo_line_to(cr, (-30 + p * 30) * s, -130 * s);
+                }
+                cairo_line_to(cr, 60 * s, -126 * s);
+                cairo_close_path(cr);
+                fillGloss(cr, pal::sun, 0, -145 * s, 60 * s, lw);
+                ellipse(cr, 0, -140 * s, 8 * s, 8 * s);
+                fillOutline(cr, col, lw * 0.6);
+            } else if (i % 3 == 1) {
+                cairo_arc(cr, 0, -40 * s, 100 * s, -2.6, -0.54);
+                set(cr, col);
+                cairo_set_line_width(cr, 12 * s);
+                cairo_stroke(cr);
+                motif(cr, 10, 60 * s, -115 * s, 24 * s, col);
+            } else {
+                motif(cr, i, -50 * s, -118 * s, 24 * s, col);
+                motif(cr, 2, 50 * s, -118 * s, 20 * s, col);
+            }
+            break;
+        }
+        default:  // eyeliner
+            for (int k = -1; k <= 1; k += 2) {
+                cairo_move_to(cr, k * 19 * s, -4 * s);
+                cairo_curve_to(cr, k * 28 * s, -18 * s, k * 52 * s, -18 * s, k * 62 * s, -10 * s);
+                cairo_line_to(cr, k * (68 + i % 3 * 3) * s, -18 * s);
+                set(cr, i % 2 ? pal::plum : darker(col, 0.4));
+                cairo_set_line_width(cr, 3 * s + 0.5);
+                cairo_stroke(cr);
+            }
+            break;
+    }
+}
+
+void atFace(cairo_t* cr, const FaceFrame& f) { withLocal(cr, f.x, f.y); }
+
+void makeupLayer(cairo_t* cr, int c, int i) {
+    atFace(cr, kMakeupFace);
+    feature(cr, c, i, kMakeupFace.s, false);
+}
+
+void clothes(cairo_t* cr, int k, int i) {
+    if (i == 0 && k != 1 && k != 2 && k != 3) return;
+    const Rgb col = i == 0 ? pal::cream : hue(i + k);
+    const double b = kDressBody, lw = 3;
+    withLocal(cr, kDressFace.x, kDressFace.y - 118 * kDressFace.s);  // the neck, y down
+    switch (k) {
+        case 1:  // dress
+            cairo_new_path(cr);
+            cairo_move_to(cr, -60 * b, 45 * b);
+            cairo_curve_to(cr, -20 * b, 35 * b, 20 * b, 35 * b, 60 * b, 45 * b);
+            cairo_curve_to(cr, 70 * b, 120 * b, 55 * b, 150 * b, 58 * b, 165 * b);
+            cairo_curve_to(cr, (120 + i % 3 * 15) * b, 260 * b, (135 + i % 3 * 15) * b, 300 * b, (140 + i % 3 * 15) * b, 320 * b);
+            cairo_curve_to(cr, 50 * b, 340 * b, -50 * b, 340 * b, -(140 + i % 3 * 15) * b, 320 * b);
+            cairo_curve_to(cr, -(135 + i % 3 * 15) * b, 300 * b, -(120 + i % 3 * 15) * b, 260 * b, -58 * b, 165 * b);
+            cairo_curve_to(cr, -55 * b, 150 * b, -70 * b, 120 * b, -60 * b, 45 * b);
+            cairo_close_path(cr);
+            fillGloss(cr, col, -20 * b, 150 * b, 200 * b, lw);
+            roundRect(cr, -60 * b, 160 * b, 120 * b, 14 * b, 7 * b);
+            fillOutline(cr, lighter(col, 0.5), 2.5);
+            for (int p = 0; p < 6; ++p) motif(cr, i, (-90 + p * 36) * b, 300 * b, 8 * b, lighter(col, 0.6));
+            break;
+        case 2:  // top
+            cairo_new_path(cr);
+            cairo_move_to(cr, -62 * b, 45 * b);
+            cairo_curve_to(cr, -20 * b, 35 * b, 20 * b, 35 * b, 62 * b, 45 * b);
+            cairo_line_to(cr, 92 * b, 90 * b);
+            cairo_line_to(cr, 75 * b, 110 * b);
+            cairo_line_to(cr, 62 * b, 100 * b);
+            cairo_line_to(cr, 60 * b, 175 * b);
+            cairo_line_to(cr, -60 * b, 175 * b);
+            cairo_line_to(cr, -62 * b, 100 * b);
+            cairo_line_to(cr, -75 * b, 110 * b);
+            cairo_line_to(cr, -92 * b, 90 * b);
+            cairo_close_path(cr);
+            fillGloss(cr, col, -20 * b, 100 * b, 100 * b, lw);
+            motif(cr, i, 0, 110 * b, 18 * b, lighter(col, 0.5));
+            break;
+        case 3:  // bottom: a skirt for odd items, trousers for even ones
+            if (i % 2) {
+                cairo_new_path(cr);
+                cairo_move_to(cr, -58 * b, 165 * b);
+                cairo_line_to(cr, 58 * b, 165 * b);
+                cairo_line_to(cr, 110 * b, 300 * b);
+                cairo_line_to(cr, -110 * b, 300 * b);
+                cairo_close_path(cr);
+                fillGloss(cr, col, 0, 220 * b, 100 * b, lw);
+            } else {
+                cairo_new_path(cr);
+                cairo_move_to(cr, -58 * b, 165 * b);
+                cairo_line_to(cr, 58 * b, 165 * b);
+                cairo_line_to(cr, 50 * b, 430 * b);
+                cairo_line_to(cr, 8 * b, 430 * b);
+                cairo_line_to(cr, 0, 240 * b);
+                cairo_line_to(cr, -8 * b, 430 * b);
+                cairo_line_to(cr, -50 * b, 430 * b);
+                cairo_close_path(cr);
+                fillGloss(cr, col, 0, 280 * b, 150 * b, lw);
+            }
+            break;
+        case 6: {  // glasses on the eyes
+            cairo_restore(cr);
+            cairo_save(cr);
+            atFace(cr, kDressFace);
+            const double s = kDressFace.s;
+            for (int e = -1; e <= 1; e += 2) {
+                if (i % 2) ellipse(cr, e * 40 * s, 5 * s, 26 * s, 22 * s);
+                else heart(cr, e * 40 * s, 5 * s, 24 * s);
+                set(cr, col, 0.35);
+                cairo_fill_preserve(cr);
+                set(cr, darker(col, 0.3));
+                cairo_set_line_width(cr, 4);
+                cairo_stroke(cr);
+            }
+            cairo_move_to(cr, -14 * s, 0);
+            cairo_line_to(cr, 14 * s, 0);
+            cairo_stroke(cr);
+            break;
+        }
+        case 7: {  // purse by the right hand
+            const double x = 88 * b + 30, y = 240 * b;
+            cairo_arc(cr, x, y - 10, 26, 3.3, 6.1);
+            set(cr, pal::plum);
+            cairo_set_line_width(cr, 5);
+            cairo_stroke(cr);
+            roundRect(cr, x - 40, y - 12, 80, 60, 14);
+            fillGloss(cr, col, x, y + 16, 50, lw);
+            motif(cr, i, x, y + 18, 14, lighter(col, 0.5));
+            break;
+        }
+        case 8:  // shoes
+            for (int e = -1; e <= 1; e += 2) {
+                ellipse(cr, e * 34 * b, 446 * b, 32 * b, 16 * b);
+                fillGloss(cr, col, e * 34 * b, 446 * b, 30 * b, lw);
+                motif(cr, 10, e * 34 * b, 440 * b, 7 * b, lighter(col, 0.6));
+            }
+            break;
+        default: break;
+    }
+}
+
+void dressLayer(cairo_t* cr, int k, int i) {
+    if (kDressToMakeup[k]) {
+        atFace(cr, kDressFace);
+        feature(cr, kDressToMakeup[k], i, kDressFace.s, true);
+        return;
+    }
+    cairo_save(cr);
+    clothes(cr, k, i);
+    cairo_restore(cr);
+}
+
+void makeupItem(cairo_t* cr, const Job& j) {
+    const int c = at(j, 0, 1), i = at(j, 1, 0);
+    const Layer& l = kMakeup[std::clamp(c, 1, 11)];
+    sceneFrame(cr, j.width, j.height, l.x, l.y);
+    makeupLayer(cr, c, i);
+}
+
+void dressItem(cairo_t* cr, const Job& j) {
+    const int k = at(j, 0, 1), i = at(j, 1, 0);
+    const Layer& l = kDress[std::clamp(k, 1, 17)];
+    sceneFrame(cr, j.width, j.height, l.x, l.y);
+    dressLayer(cr, k, i);
+}
+
+void makeupChar(cairo_t* cr, const Job& j) {
+    sceneFrame(cr, j.width, j.height, 370, 464);
+    atFace(cr, kMakeupFace);
+    const double s = kMakeupFace.s;
+    cairo_save(cr);
+    cairo_translate(cr, 0, 118 * s);
+    body(cr, s, pal::lilac, false);
+    cairo_restore(cr);
+    FaceStyle st;
+    st.eyeHoles = true;
+    st.brows = false;
+    st.mouth = false;
+    st.cheeks = false;
+    face(cr, s, st);
+}
+
+void eyeBack(cairo_t* cr, const Job& j) {
+    const bool dress = param(j, "dress", 0) != 0;
+    sceneFrame(cr, j.width, j.height, dress ? 376 : 342, dress ? 867 : 585);
+    const FaceFrame& f = dress ? kDressFace : kMakeupFace;
+    atFace(cr, f);
+    eyeWhites(cr, f.s, 40, 5, 22, 15);
+}
+
+void dressBody(cairo_t* cr, const Job& j) {
+    sceneFrame(cr, j.width, j.height, 424, 524);
+    withLocal(cr, kDressFace.x, kDressFace.y - 118 * kDressFace.s);
+    body(cr, kDressBody, pal::cream, true);
+    cairo_scale(cr, 1, 1);
+    cairo_translate(cr, 0, -118 * kDressFace.s);
+    FaceStyle st;
+    st.eyeHoles = true;
+    st.brows = false;
+    st.mouth = false;
+    st.cheeks = false;
+    face(cr, kDressFace.s, st);
+}
+
+void entryCard(cairo_t* cr, double w, double h, Rgb c) {
+    roundRect(cr, 4, 4, w - 8, h - 8, 22);
+    fillOutline(cr, lighter(c, 0.75), 3);
+    shine(cr, w * 0.25, h * 0.18, w * 0.12, h * 0.05, 0.7);
+}
+
+// Fits a layer picture of size (lw, lh) at design (px, py) into a box of the card.
+void fitLayer(cairo_t* cr, double cx, double cy, double box, const Layer& l, double zoom) {
+    const double k = std::min(box / l.w, box / l.h) * zoom;
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, k, k);
+    cairo_translate(cr, -l.w / 2.0, -l.h / 2.0);
+    sceneFrame(cr, l.w, l.h, l.x, l.y);
+}
+
+void entry(cairo_t* cr, const Job& j) {
+    const std::string kind = j.params.value("kind", std::string("makeup"));
+    const int c = at(j, 0, 1), i = at(j, 1, 1);
+    const double w = j.width, h = j.height;
+    entryCard(cr, w, h, hue(i + c));
+    cairo_save(cr);
+    if (kind == "makeup") {
+        // zoom onto the feature: small features fill the card
+        static const double zoom[12] = {1, 1, 1.1, 1.1, 1.1, 1.6, 1.1, 1.2, 1.1, 1.1, 1.1, 1.1};
+        Layer l = kMakeup[std::clamp(c, 1, 11)];
+        if (c == 1) l = {342, 620, 560, 620};
+        fitLayer(cr, w / 2, h / 2, w - 20, l, zoom[std::clamp(c, 1, 11)]);
+        if (c == 1 || c == 2 || c == 4 || c == 6 || c == 9 || c == 11) {
+            cairo_save(cr);
+            atFace(cr, kMakeupFace);
+            if (c != 1) eyeWhites(cr, kMakeupFace.s, 40, 5, 22, 15);
+            else {
+                FaceStyle st;
+                face(cr, kMakeupFace.s, st);
+            }
+            cairo_restore(cr);
+        }
+        makeupLayer(cr, c, i);
+    } else {
+        Layer l = kDress[std::clamp(c, 1, 8)];
+        fitLayer(cr, w / 2, h / 2, w - 20, l, 1.0);
+        dressLayer(cr, c, i);
+    }
+    cairo_restore(cr);
+}
+
+void catButton(cairo_t* cr, const Job& j) {
+    const std::string kind = j.params.value("kind", std::string("makeup"));
+    const int c = at(j, 0, 1);
+    const double w = j.width, h = j.height;
+    pillButton(cr, 3, 3, w - 6, h - 6, hue(c));
+    Job sub;
+    sub.width = j.width;
+    sub.height = j.height;
+    cairo_save(cr);
+    roundRect(cr, 10, 8, w - 20, h - 20, (h - 20) / 2);
+    cairo_clip(cr);
+    if (kind == "makeup") {
+        Layer l = kMakeup[std::clamp(c, 1, 11)];
+        if (c == 1) l = {342, 620, 560, 620};
+        fitLayer(cr, w / 2, h / 2 - 3, std::min(w, h) - 16, l, c == 5 ? 1.5 : 1.0);
+        if (c == 2 || c == 4 || c == 6 || c == 9 || c == 11) {
+            cairo_save(cr);
+            atFace(cr, kMakeupFace);
+            eyeWhites(cr, kMakeupFace.s, 40, 5, 22, 15);
+            cairo_restore(cr);
+        }
+        makeupLayer(cr, c, c == 1 ? 1 : 3);
+    } else {
+        fitLayer(cr, w / 2, h / 2 - 3, std::min(w, h) - 14, kDress[std::clamp(c, 1, 8)], 1.0);
+        dressLayer(cr, c, 2);
+    }
+    cairo_restore(cr);
+}
+
+const RegisterPicture r1("makeupitem", makeupItem), r2("dressitem", dressItem),
+    r3("makeupchar", makeupChar), r4("eyeback", eyeBack), r5("dressbody", dressBody),
+    r6("entry", entry), r7("catbutton", catButton);
+
+}  // namespace
+}  // namespace assetgen

@@ -1,0 +1,379 @@
+// Menus, buttons, panels and hints.
+#include <cmath>
+
+#include "Girl.hpp"
+
+namespace assetgen {
+
+void drawHairStyle(cairo_t* cr, int style, int frame, double cx, double cy, double s);
+void drawActivityGlyph(cairo_t* cr, int activity, double cx, double cy, double s);
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+Icon iconNamed(const std::string& n) {
+    static const std::map<std::string, Icon> m = {
+        {"play", Icon::Play},        {"sound_on", Icon::SoundOn}, {"sound_off", Icon::SoundOff},
+        {"home", Icon::Home},        {"next", Icon::Next},        {"camera", Icon::Camera},
+        {"gear", Icon::Gear},        {"grid", Icon::Grid},        {"plus", Icon::Plus},
+        {"minus", Icon::Minus},      {"trash", Icon::Trash},      {"rot_left", Icon::RotLeft},
+        {"rot_right", Icon::RotRight}, {"close", Icon::Close},    {"mail", Icon::Mail},
+        {"star", Icon::Star},        {"hand", Icon::Hand},        {"finger", Icon::Finger},
+        {"palette", Icon::Palette},  {"pattern", Icon::Pattern},  {"sticker", Icon::Sticker}};
+    auto it = m.find(n);
+    return it == m.end() ? Icon::Star : it->second;
+}
+
+void gradientBg(cairo_t* cr, double, double h, Rgb top, Rgb bottom) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+}
+
+void background(cairo_t* cr, const Job& j) {
+    const double w = j.width, h = j.height;
+    const int k = param(j, "hue", 0);
+    const Rgb a = lighter(hue(k), 0.55), b = lighter(hue(k + 1), 0.75);
+    gradientBg(cr, w, h, a, b);
+    Rng rng(hashSeed(j.name));
+    // Large soft shapes in the corners, never in the middle of the play area.
+    for (int i = 0; i < 7; ++i) {
+        const double x = (i % 2) ? rng.range(0, w * 0.2) : rng.range(w * 0.8, w);
+        const double y = rng.range(0, h);
+        const double r = rng.range(50, 110);
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        switch ((i + k) % 3) {
+            case 0: heart(cr, x, y, r); break;
+            case 1: star(cr, x, y, r, 0.5, 5, rng.range(0, 1)); break;
+            default: ellipse(cr, x, y, r, r); break;
+        }
+        set(cr, pal::white, 0.28);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+    const std::string scene = j.params.value("scene", std::string());
+    if (scene == "salon" || scene == "spa") {  // a mirror and shelf at the top
+        roundRect(cr, w * 0.12, 40, w * 0.76, 18, 9);
+        fillOutline(cr, lighter(pal::coral, 0.4), 3, 0.6);
+        for (int i = 0; i < 5; ++i) {
+            roundRect(cr, w * 0.18 + i * w * 0.13, 60, 34, 52, 10);
+            fillOutline(cr, lighter(hue(i), 0.3), 3, 0.55);
+        }
+    } else if (scene == "nails") {
+        for (int i = 0; i < 12; ++i) {
+            sparkle(cr, rng.range(0, w), rng.range(0, h), rng.range(8, 18), pal::white, 0.6);
+        }
+    } else if (scene == "dress") {
+        cairo_rectangle(cr, 0, h * 0.82, w, h * 0.18);
+        set(cr, lighter(pal::lilac, 0.3), 0.6);
+        cairo_fill(cr);
+        for (int i = 0; i < 6; ++i) {
+            ellipse(cr, w * (0.1 + i * 0.16), h * 0.06, 40, 24);
+            set(cr, pal::white, 0.5);
+            cairo_fill(cr);
+        }
+    }
+    for (int i = 0; i < 25; ++i)
+        sparkle(cr, rng.range(0, w), rng.range(0, h), rng.range(4, 10), pal::white, 0.7);
+}
+
+void splash(cairo_t* cr, const Job& j) {
+    gradientBg(cr, j.width, j.height, lighter(pal::pink, 0.4), lighter(pal::lilac, 0.5));
+    girl(cr, j.width / 2.0, j.height * 0.42, 1.25, pal::pink, 1);
+    text(cr, "Lumivelle", j.width / 2.0, j.height * 0.86, 96, pal::white);
+    for (int i = 0; i < 5; ++i)
+        heart(cr, j.width * (0.2 + i * 0.15), j.height * 0.94, 16), set(cr, hue(i)), cairo_fill(cr);
+}
+
+void title(cairo_t* cr, const Job& j) {
+    const double w = j.width, h = j.height;
+    roundRect(cr, 10, h * 0.22, w - 20, h * 0.6, h * 0.3);
+    fillGloss(cr, pal::lilac, w / 2, h / 2, w / 2, 3);
+    text(cr, "Lumivelle", w / 2, h * 0.5, h * 0.42, pal::white);
+    heart(cr, w * 0.08, h * 0.25, 20);
+    fillGloss(cr, pal::pink, w * 0.08, h * 0.25, 20, 3);
+    heart(cr, w * 0.93, h * 0.8, 16);
+    fillGloss(cr, pal::pink, w * 0.93, h * 0.8, 16, 3);
+    text(cr, "beauty salon", w / 2, h * 0.9, h * 0.13, pal::sun);
+}
+
+void sparkleFamily(cairo_t* cr, const Job& j) {
+    const double c = j.width / 2.0;
+    softDot(cr, c, c, c, pal::white, 0.6);
+    star(cr, c, c, c * 0.95, 0.18, 4);
+    fillOutline(cr, lighter(pal::sun, 0.5), 0);
+    star(cr, c, c, c * 0.5, 0.25, 4, kPi / 4);
+    set(cr, pal::white);
+    cairo_fill(cr);
+}
+
+void character(cairo_t* cr, const Job& j) {
+    girl(cr, j.width / 2.0, j.height * 0.23, j.width / 300.0, pal::pink, 1);
+}
+
+void button(cairo_t* cr, const Job& j) {
+    const double c = std::min(j.width, j.height) / 2.0;
+    const Rgb base = hue(param(j, "hue", 0));
+    roundButton(cr, j.width / 2.0, j.height / 2.0 - 2, c - 4, base);
+    icon(cr, iconNamed(j.params.value("icon", std::string("star"))), j.width / 2.0,
+         j.height / 2.0 - 2, (c - 4) * 0.62);
+}
+
+void pill(cairo_t* cr, const Job& j) {
+    const Rgb base = hue(param(j, "hue", 0));
+    pillButton(cr, 2, 2, j.width - 4, j.height - 4, base);
+    const double r = j.height * 0.3;
+    icon(cr, iconNamed(j.params.value("icon", std::string("star"))), j.height * 0.55,
+         j.height / 2.0 - 1, r);
+    const std::string label = j.params.value("text", std::string());
+    if (!label.empty())
+        text(cr, label, j.width * 0.58, j.height * 0.47, j.height * 0.36, pal::white);
+}
+
+void card(cairo_t* cr, const Job& j) {
+    const int a = at(j, 0, 1);
+    const double w = j.width, h = j.height;
+    roundRect(cr, 8, 8, w - 16, h - 16, 48);
+    set(cr, darker(hue(a), 0.2));
+    cairo_fill(cr);
+    roundRect(cr, 4, 2, w - 16, h - 16, 48);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+    const Rgb t = lighter(hue(a), 0.6), b = hue(a);
+    cairo_pattern_add_color_stop_rgb(g, 0, t.r, t.g, t.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    set(cr, pal::plum);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    roundRect(cr, 34, 30, w - 76, h * 0.72, 36);
+    set(cr, pal::white, 0.85);
+    cairo_fill(cr);
+    drawActivityGlyph(cr, a, w / 2 - 4, 30 + h * 0.36, std::min(w, h) / 520.0);
+    static const char* names[] = {"", "Face Spa", "Makeup", "Nails", "Toes", "Dress Up", "Hair"};
+    text(cr, names[std::clamp(a, 1, 6)], w / 2 - 4, h * 0.86, h * 0.08, pal::white);
+    shine(cr, 70, 50, 30, 12, 0.5);
+}
+
+void stylePicture(cairo_t* cr, const Job& j) {
+    const int n = at(j, 0, 1);
+    const double w = j.width, h = j.height;
+    ellipse(cr, w / 2, h / 2, w / 2 - 6, h / 2 - 6);
+    fillGloss(cr, lighter(hue(n + 2), 0.5), w / 2, h / 2, w / 2, 5);
+    // Picture n shows the style of the scene it starts: 1 -> Level_3, 2 -> Level_1, 3 -> Level_2.
+    static const int styleOf[4] = {0, 3, 1, 2};
+    drawHairStyle(cr, styleOf[std::clamp(n, 1, 3)], 20, w / 2, h * 0.52, w / 560.0);
+}
+
+void panel(cairo_t* cr, const Job& j) {
+    const double w = j.width, h = j.height;
+    const Rgb c = hue(param(j, "hue", 1));
+    const double r = paramD(j, "radius", std::min(w, h) * 0.18);
+    roundRect(cr, 3, 3, w - 6, h - 6, r);
+    fillGloss(cr, lighter(c, 0.35), w * 0.3, h * 0.3, std::max(w, h), 3);
+    roundRect(cr, 12, 12, w - 24, h - 24, std::max(2.0, r - 9));
+    set(cr, pal::white, 0.35);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    Rng rng(hashSeed(j.name));
+    for (int i = 0; i < 6; ++i)
+        sparkle(cr, rng.range(16, w - 16), rng.range(16, h - 16), 5, pal::white, 0.6);
+}
+
+void dimmer(cairo_t* cr, const Job&) {
+    set(cr, darker(pal::plum, 0.4));
+    cairo_paint(cr);
+}
+
+void starFamily(cairo_t* cr, const Job& j) {
+    const double c = j.width / 2.0;
+    const bool on = param(j, "on", 0) != 0;
+    star(cr, c, c + 3, c - 5, 0.5);
+    if (on) {
+        fillGloss(cr, pal::sun, c, c, c, 3);
+        shine(cr, c - c * 0.25, c - c * 0.2, c * 0.15, c * 0.08);
+    } else {
+        fillOutline(cr, {0.85, 0.82, 0.88}, 3);
+    }
+}
+
+void loading(cairo_t* cr, const Job& j) {
+    const int f = at(j, 0, 1);
+    const double c = j.width / 2.0;
+    softDot(cr, c, c, c, pal::white, 0.35);
+    for (int i = 0; i < 8; ++i) {
+        const double a = -kPi / 2 + i * kPi / 4 + (f - 1) * kPi / 8;
+        const bool lit = (i + f) % 4 == 0;
+        heart(cr, c + std::cos(a) * c * 0.62, c + std::sin(a) * c * 0.62, lit ? c * 0.14 : c * 0.1);
+        fillOutline(cr, lit ? pal::pink : lighter(hue(i), 0.4), 2.5);
+    }
+    ellipse(cr, c, c, c * 0.3, c * 0.3);
+    fillGloss(cr, pal::lilac, c, c, c * 0.3, 3);
+    for (int d = 0; d < f; ++d) ellipse(cr, c - c * 0.15 + d * c * 0.1, c, c * 0.035, c * 0.035);
+    set(cr, pal::white);
+    cairo_fill(cr);
+}
+
+void slider(cairo_t* cr, const Job& j) {
+    const std::string part = j.params.value("part", std::string("track"));
+    const double w = j.width, h = j.height;
+    if (part == "thumb") {
+        ellipse(cr, w / 2, h / 2, w / 2 - 3, h / 2 - 3);
+        fillGloss(cr, pal::white, w / 2, h / 2, w / 2, 3);
+        heart(cr, w / 2, h / 2, w * 0.2);
+        set(cr, pal::pink);
+        cairo_fill(cr);
+        return;
+    }
+    if (part == "bg") {
+        roundRect(cr, 3, 3, w - 6, h - 6, (h - 6) / 2);
+        fillGloss(cr, lighter(pal::lilac, 0.4), w / 2, h / 2, w / 2, 3);
+        return;
+    }
+    roundRect(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, 0);
+    for (int i = 0; i <= 6; ++i) {
+        const Rgb c = hsv(i / 6.0 + 0.92, part == "progress" ? 0.75 : 0.55, 1.0);
+        cairo_pattern_add_color_stop_rgb(g, i / 6.0, c.r, c.g, c.b);
+    }
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    set(cr, pal::plum);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+}
+
+// Stroke arrows: the body runs through the checkpoints (given y up, in the image's own space).
+void arrowHint(cairo_t* cr, const Job& j) {
+    const double h = j.height;
+    std::vector<std::pair<double, double>> p;
+    for (const auto& q : j.params.at("points")) p.emplace_back(q.at(0).get<double>(), h - q.at(1).get<double>());
+    auto path = [&]() {
+        cairo_move_to(cr, p[0].first, p[0].second);
+        if (p.size() == 3)
+            cairo_curve_to(cr, p[1].first, p[1].second, p[1].first, p[1].second, p[2].first,
+                           p[2].second);
+    };
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    path();
+    set(cr, pal::plum);
+    cairo_set_line_width(cr, 22);
+    cairo_stroke(cr);
+    path();
+    set(cr, pal::sun);
+    cairo_set_line_width(cr, 15);
+    cairo_stroke(cr);
+    path();
+    set(cr, pal::white, 0.8);
+    double dashes[] = {6, 10};
+    cairo_set_dash(cr, dashes, 2, 0);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    const auto [ex, ey] = p.back();
+    const auto [bx, by] = p[p.size() - 2];
+    const double a = std::atan2(ey - by, ex - bx);
+    cairo_move_to(cr, ex + std::cos(a) * 14, ey + std::sin(a) * 14);
+    cairo_line_to(cr, ex + std::cos(a + 2.3) * 20, ey + std::sin(a + 2.3) * 20);
+    cairo_line_to(cr, ex + std::cos(a - 2.3) * 20, ey + std::sin(a - 2.3) * 20);
+    cairo_close_path(cr);
+    fillOutline(cr, pal::sun, 3);
+}
+
+void circleHint(cairo_t* cr, const Job& j) {
+    const double c = j.width / 2.0;
+    softDot(cr, c, c, c - 2, pal::white, 0.3);
+    ellipse(cr, c, c, c - 8, c - 8);
+    double dashes[] = {14, 8};
+    cairo_set_dash(cr, dashes, 2, 0);
+    set(cr, pal::pink);
+    cairo_set_line_width(cr, 7);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    ellipse(cr, c, c, c - 20, c - 20);
+    set(cr, pal::white, 0.8);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+}
+
+// A pointing hand, fingertip at the top-left corner of the picture.
+void pointerHand(cairo_t* cr, double x, double y, double s) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, s, s);
+    cairo_rotate(cr, -0.5);
+    roundRect(cr, -12, 0, 24, 60, 12);
+    fillOutline(cr, pal::skin, 3);
+    roundRect(cr, -28, 40, 64, 56, 22);
+    fillOutline(cr, pal::skin, 3);
+    for (int i = 0; i < 3; ++i) {
+        roundRect(cr, 4 + i * 11 - 12, 36 + i * 2, 20, 26, 9);
+        fillOutline(cr, pal::skin, 2.5);
+    }
+    roundRect(cr, -22, 92, 52, 22, 8);
+    fillOutline(cr, pal::sky, 3);
+    ellipse(cr, 0, 8, 7, 6);
+    set(cr, pal::pink);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void pointer(cairo_t* cr, const Job& j) { pointerHand(cr, j.width * 0.3, j.height * 0.08, j.width / 110.0); }
+
+void tapHere(cairo_t* cr, const Job& j) {
+    const double w = j.width, h = j.height;
+    for (int i = 0; i < 3; ++i) {
+        ellipse(cr, w * 0.3, h * 0.3, 10 + i * 9, 10 + i * 9);
+        set(cr, pal::white, 0.9 - i * 0.25);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+    }
+    pointerHand(cr, w * 0.3, h * 0.3, h / 140.0);
+}
+
+void dot(cairo_t* cr, const Job& j) {
+    const double c = j.width / 2.0;
+    softDot(cr, c, c, c, pal::white, 1.0);
+    ellipse(cr, c, c, c * 0.45, c * 0.45);
+    set(cr, pal::white);
+    cairo_fill(cr);
+}
+
+void pstar(cairo_t* cr, const Job& j) {
+    const double c = j.width / 2.0;
+    softDot(cr, c, c, c, pal::white, 0.5);
+    star(cr, c, c, c * 0.95, 0.3, 4);
+    set(cr, pal::white);
+    cairo_fill(cr);
+}
+
+void bar(cairo_t* cr, const Job& j) {
+    const double w = j.width, h = j.height;
+    const Rgb c = hue(param(j, "hue", 1));
+    roundRect(cr, -20, 8, w + 40, h + 40, 60);
+    fillGloss(cr, lighter(c, 0.3), w / 2, h * 0.2, w, 4);
+    roundRect(cr, 14, 24, w - 28, h, 44);
+    set(cr, pal::white, 0.3);
+    cairo_fill(cr);
+    for (int i = 0; i < 12; ++i) {
+        heart(cr, 30 + i * (w - 60) / 11.0, 20, 6);
+        set(cr, pal::white, 0.7);
+        cairo_fill(cr);
+    }
+}
+
+const RegisterPicture r1("background", background), r2("splash", splash), r3("title", title),
+    r4("sparkle", sparkleFamily), r5("character", character), r6("button", button),
+    r7("pill", pill), r8("card", card), r9("style", stylePicture), r10("panel", panel),
+    r11("dimmer", dimmer), r12("star", starFamily), r13("loading", loading), r14("slider", slider),
+    r15("arrowhint", arrowHint), r16("circlehint", circleHint), r17("pointer", pointer),
+    r18("taphere", tapHere), r19("dot", dot), r20("pstar", pstar), r21("bar", bar);
+
+}  // namespace
+}  // namespace assetgen

@@ -1,0 +1,264 @@
+// Voice lines through espeak-ng, effects and music synthesised here; both encoded by lame.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "Gen.hpp"
+
+extern char** environ;
+
+namespace assetgen {
+
+namespace {
+
+constexpr int kRate = 22050;
+constexpr double kPi = 3.14159265358979323846;
+
+bool run(const std::vector<std::string>& args, std::string& error) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+        error = "cannot start " + args[0];
+        return false;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        error = args[0] + " failed";
+        return false;
+    }
+    return true;
+}
+
+bool writeWav(const std::string& path, const std::vector<float>& samples) {
+    std::ofstream f(path, std::ios::binary);
+    if (!f) return false;
+    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    const uint32_t bytes = uint32_t(samples.size() * 2);
+    f.write("RIFF", 4);
+    u32(36 + bytes);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(kRate);
+    u32(kRate * 2);
+    u16(2);
+    u16(16);
+    f.write("data", 4);
+    u32(bytes);
+    for (float s : samples) {
+        const auto v = int16_t(std::lround(std::clamp(s, -1.0f, 1.0f) * 32000.0f));
+        u16(uint16_t(v));
+    }
+    return bool(f);
+}
+
+struct Synth {
+    std::vector<float> buf;
+    Rng rng;
+    explicit Synth(double seconds, unsigned seed) : buf(size_t(seconds * kRate)), rng(seed) {}
+
+    // A sine partial set with an attack/decay envelope and a pitch glide.
+    void tone(double t0, double dur, double f0, double f1, double amp, double attack = 0.005,
+              double harmonics = 0.3) {
+        double phase = 0;
+        const size_t a = size_t(t0 * kRate), n = size_t(dur * kRate);
+        for (size_t i = 0; i < n && a + i < buf.size(); ++i) {
+            const double t = double(i) / kRate, u = t / dur;
+            const double f = f0 + (f1 - f0) * u;
+            phase += 2 * kPi * f / kRate;
+            const double env = std::min(1.0, t / attack) * std::pow(1 - u, 2.0);
+            buf[a + i] += float(amp * env *
+                                (std::sin(phase) + harmonics * std::sin(2 * phase) +
+                                 harmonics * 0.4 * std::sin(3 * phase)));
+        }
+    }
+    // Filtered noise: lp in 0..1 (higher is brighter), amplitude shaped by env(u).
+    template <class Env>
+    void noise(double t0, double dur, double amp, double lp, Env env) {
+        double y = 0, y2 = 0;
+        const size_t a = size_t(t0 * kRate), n = size_t(dur * kRate);
+        for (size_t i = 0; i < n && a + i < buf.size(); ++i) {
+            const double x = rng.uni() * 2 - 1;
+            y += lp * (x - y);
+            y2 += lp * (y - y2);
+            buf[a + i] += float(amp * env(double(i) / n) * (y2 * 2.5));
+        }
+    }
+    void normalise(double peak) {
+        float m = 1e-6f;
+        for (float s : buf) m = std::max(m, std::fabs(s));
+        for (float& s : buf) s = float(s / m * peak);
+    }
+    void fadeEdges(double secs) {
+        const size_t n = std::min(buf.size() / 2, size_t(secs * kRate));
+        for (size_t i = 0; i < n; ++i) {
+            const float g = float(i) / float(n);
+            buf[i] *= g;
+            buf[buf.size() - 1 - i] *= g;
+        }
+    }
+};
+
+double noteHz(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
+
+std::vector<float> effect(const std::string& kind, unsigned seed) {
+    if (kind == "tap") {
+        Synth s(0.12, seed);
+        s.tone(0, 0.1, 900, 700, 0.8, 0.002, 0.2);
+        s.noise(0, 0.02, 0.3, 0.6, [](double u) { return 1 - u; });
+        s.normalise(0.6);
+        return s.buf;
+    }
+    if (kind == "pop") {
+        Synth s(0.18, seed);
+        s.tone(0, 0.16, 400, 1200, 0.8, 0.002, 0.1);
+        s.normalise(0.6);
+        return s.buf;
+    }
+    if (kind == "soft_tap") {
+        Synth s(0.15, seed);
+        s.tone(0, 0.13, 660, 620, 0.8, 0.003, 0.5);
+        s.normalise(0.45);
+        return s.buf;
+    }
+    if (kind == "delete") {
+        Synth s(0.3, seed);
+        s.tone(0, 0.28, 700, 220, 0.8, 0.003, 0.3);
+        s.normalise(0.55);
+        return s.buf;
+    }
+    if (kind == "sparkle") {
+        Synth s(0.9, seed);
+        const int notes[] = {3, 7, 10, 15, 19, 22};
+        for (int i = 0; i < 6; ++i) s.tone(i * 0.07, 0.5, noteHz(notes[i] + 12), noteHz(notes[i] + 12), 0.4, 0.003, 0.1);
+        s.noise(0, 0.6, 0.08, 0.9, [](double u) { return (1 - u) * (1 - u); });
+        s.normalise(0.55);
+        return s.buf;
+    }
+    if (kind == "chime") {
+        Synth s(0.6, seed);
+        s.tone(0, 0.5, noteHz(7), noteHz(7), 0.5, 0.003, 0.2);
+        s.tone(0.08, 0.5, noteHz(14), noteHz(14), 0.4, 0.003, 0.2);
+        s.normalise(0.5);
+        return s.buf;
+    }
+    if (kind == "rub") {
+        Synth s(0.45, seed);
+        s.noise(0, 0.45, 0.6, 0.08, [](double u) { return std::sin(kPi * u) * (0.6 + 0.4 * std::sin(u * 40)); });
+        s.normalise(0.35);
+        return s.buf;
+    }
+    if (kind == "shower") {
+        Synth s(2.0, seed);
+        s.noise(0, 2.0, 0.6, 0.5, [](double) { return 1.0; });
+        s.noise(0, 2.0, 0.3, 0.08, [](double) { return 1.0; });
+        s.normalise(0.3);
+        s.fadeEdges(0.01);
+        return s.buf;
+    }
+    if (kind == "spray") {
+        Synth s(0.5, seed);
+        s.noise(0, 0.5, 0.7, 0.85, [](double u) { return std::min(1.0, u * 20) * (1 - u); });
+        s.normalise(0.35);
+        return s.buf;
+    }
+    if (kind == "swish") {
+        Synth s(0.4, seed);
+        s.noise(0, 0.4, 0.7, 0.2, [](double u) { return std::sin(kPi * u); });
+        s.normalise(0.35);
+        return s.buf;
+    }
+    if (kind == "click") {
+        Synth s(0.12, seed);
+        s.noise(0, 0.012, 0.9, 0.9, [](double u) { return 1 - u; });
+        s.tone(0.01, 0.08, 2200, 1800, 0.4, 0.001, 0.0);
+        s.normalise(0.5);
+        return s.buf;
+    }
+    if (kind == "stretch") {
+        Synth s(0.35, seed);
+        s.tone(0, 0.3, 200, 520, 0.6, 0.01, 0.6);
+        s.tone(0.28, 0.06, 900, 700, 0.5, 0.001, 0.1);
+        s.normalise(0.5);
+        return s.buf;
+    }
+    if (kind == "jingle") {
+        Synth s(1.6, seed);
+        const int notes[] = {3, 7, 10, 15, 10, 15, 19};
+        for (int i = 0; i < 7; ++i)
+            s.tone(i * 0.16, i == 6 ? 0.7 : 0.3, noteHz(notes[i]), noteHz(notes[i]), 0.4, 0.005, 0.3);
+        s.normalise(0.55);
+        return s.buf;
+    }
+    // Music: a cheerful loop in C major, bass, chords and a melody; the phrase ends where it began.
+    const double beat = 0.3;
+    const int bars = 8;
+    Synth s(bars * 4 * beat, seed);
+    const int chords[4][3] = {{-9, -5, -2}, {-4, 0, 3}, {-7, -3, 0}, {-2, 2, 5}};  // C Am F G
+    const int melody[32] = {3, 7, 10, 7, 8, 7, 3, 5, 3, 5, 7, 12, 10, 8, 7, 5,
+                            3, 7, 10, 15, 12, 10, 8, 7, 5, 7, 8, 10, 7, 5, 3, 3};
+    for (int bar = 0; bar < bars; ++bar) {
+        const int* c = chords[bar % 4];
+        const double t = bar * 4 * beat;
+        s.tone(t, beat * 2, noteHz(c[0] - 12), noteHz(c[0] - 12), 0.35, 0.01, 0.5);
+        s.tone(t + beat * 2, beat * 2, noteHz(c[0] - 12), noteHz(c[0] - 12), 0.3, 0.01, 0.5);
+        for (int b = 0; b < 4; ++b)
+            for (int k = 0; k < 3; ++k)
+                s.tone(t + b * beat + 0.01 * k, beat * 0.9, noteHz(c[k]), noteHz(c[k]), 0.09, 0.01, 0.2);
+        for (int n = 0; n < 4; ++n) {
+            const int m = melody[(bar * 4 + n) % 32];
+            s.tone(t + n * beat, beat * 0.95, noteHz(m + 3), noteHz(m + 3), 0.22, 0.008, 0.25);
+        }
+    }
+    s.normalise(0.5);
+    s.fadeEdges(0.004);
+    return s.buf;
+}
+
+}  // namespace
+
+bool makeSound(const Job& job, const std::string& path, const std::string& tmpDir,
+               std::string& error) {
+    namespace fs = std::filesystem;
+    const std::string wav = tmpDir + "/" + std::to_string(hashSeed(job.name)) + ".wav";
+    if (job.family == "voice") {
+        const std::string words = job.params.value("text", std::string("hello"));
+        if (!run({"espeak-ng", "-v", "en-us+f3", "-s", "140", "-p", "60", words, "-w", wav}, error))
+            return false;
+    } else {
+        if (!writeWav(wav, effect(job.params.value("kind", std::string("tap")), hashSeed(job.name)))) {
+            error = "cannot write " + wav;
+            return false;
+        }
+    }
+    bool ok = true;
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".wav") == 0) {
+        std::error_code ec;
+        fs::copy_file(wav, path, fs::copy_options::overwrite_existing, ec);
+        ok = !ec;
+        if (!ok) error = "cannot copy wav";
+    } else {
+        ok = run({"lame", "--quiet", "-b", "64", wav, path}, error);
+    }
+    std::error_code ec;
+    fs::remove(wav, ec);
+    return ok;
+}
+
+}  // namespace assetgen
