@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -38,10 +39,11 @@ RunResult runScript(const std::string& program, const std::string& script,
     fs::create_directories(r.dir / "data");
     std::ofstream(r.dir / "run.script") << script;
 
-    std::vector<std::string> args = {program,       "--headless",
-                                     "--script",    (r.dir / "run.script").string(),
-                                     "--trace",     (r.dir / "trace.jsonl").string(),
-                                     "--data",      (r.dir / "data").string()};
+    std::vector<std::string> args = {program, "--headless", "--script",
+                                     (r.dir / "run.script").string(), "--trace",
+                                     (r.dir / "trace.jsonl").string()};
+    if (std::find(extraArgs.begin(), extraArgs.end(), "--data") == extraArgs.end())
+        args.insert(args.end(), {"--data", (r.dir / "data").string()});
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

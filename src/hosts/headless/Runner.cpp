@@ -26,6 +26,8 @@
 #include "platform/core/Stage.hpp"
 #include "platform/host/Ads.hpp"
 #include "platform/host/Host.hpp"
+#include "platform/render/Framebuffer.hpp"
+#include "platform/render/ScreenCapture.hpp"
 #include "platform/storage/FileUtils.hpp"
 #include "platform/storage/KeyValueStore.hpp"
 #include "platform/trace/Trace.hpp"
@@ -118,6 +120,13 @@ bool applyKv(const std::string& spec, std::string& error) {
     return true;
 }
 
+// Files the script names are the tester's, relative to the working directory.
+std::string absolute(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::absolute(path, ec);
+    return ec ? path : p.string();
+}
+
 bool writeJsonFile(const std::string& path, const nlohmann::json& j) {
     std::ofstream out(path, std::ios::trunc);
     if (!out) return false;
@@ -207,9 +216,9 @@ bool Runner::execute(const ScriptCommand& cmd, std::string& error) {
         app_->applicationWillEnterForeground();
         frames(1);
     } else if (c == "shot") {
-        if (!shotWriter() || !shotWriter()(a[0])) {
+        if (!stage.getFrameRenderer() || !writeFramebufferPng(absolute(a[0]))) {
             error = "cannot write the frame to '" + a[0] + "'" +
-                    (shotWriter() ? "" : " (no renderer in this build)");
+                    (stage.getFrameRenderer() ? "" : " (no GL context on this machine)");
             return false;
         }
     } else if (c == "dump") {
@@ -257,7 +266,7 @@ bool Runner::execute(const ScriptCommand& cmd, std::string& error) {
         frames(1);
     } else if (c == "fault") {
         if (a[0] == "capture-fail") {
-            if (captureFaultSetter()) captureFaultSetter()();
+            ScreenCapture::instance().failNext();
         } else {
             FileUtils::instance().addWriteFault(a[1]);
         }
@@ -266,16 +275,6 @@ bool Runner::execute(const ScriptCommand& cmd, std::string& error) {
 }
 
 }  // namespace
-
-std::function<bool(const std::string&)>& shotWriter() {
-    static std::function<bool(const std::string&)> writer;
-    return writer;
-}
-
-std::function<void()>& captureFaultSetter() {
-    static std::function<void()> setter;
-    return setter;
-}
 
 int runHeadless(int argc, char** argv) {
     CLI::App cli{"Lumivelle headless runner"};

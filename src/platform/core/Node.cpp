@@ -364,22 +364,13 @@ bool Node::isScheduled(const std::string& key) const {
     return Stage::instance().scheduler().isScheduled(this, key);
 }
 
-void Node::unscheduleAllCallbacks() {
-    Stage::instance().scheduler().unscheduleAllForTarget(this);
-    updateScheduled_ = false;
-}
+void Node::unscheduleAllCallbacks() { Stage::instance().scheduler().unscheduleAllForTarget(this); }
 
-void Node::scheduleUpdate() {
-    if (updateScheduled_) return;
-    updateScheduled_ = true;
-    Stage::instance().scheduler().scheduleUpdate(this);
-}
+// The scheduler alone knows whether an update is registered: a flag here would go stale when the
+// stage is reset.
+void Node::scheduleUpdate() { Stage::instance().scheduler().scheduleUpdate(this); }
 
-void Node::unscheduleUpdate() {
-    if (!updateScheduled_) return;
-    updateScheduled_ = false;
-    Stage::instance().scheduler().unscheduleUpdate(this);
-}
+void Node::unscheduleUpdate() { Stage::instance().scheduler().unscheduleUpdate(this); }
 
 void Node::update(float) {}
 

@@ -208,7 +208,6 @@ protected:
     bool globalZSet_ = false;
 
     bool running_ = false;
-    bool updateScheduled_ = false;
 };
 
 inline constexpr uint32_t kRepeatForever = 0xFFFFFFFFu;

@@ -56,7 +56,9 @@ struct Rect {
     float getMaxY() const { return origin.y + size.height; }
     float getMidY() const { return origin.y + size.height / 2; }
 
+    // An empty rectangle (a node scaled to nothing) contains no point.
     bool containsPoint(Vec2 p) const {
+        if (size.width <= 0 || size.height <= 0) return false;
         return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
     }
     bool intersectsRect(const Rect& r) const {

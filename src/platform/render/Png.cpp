@@ -187,8 +187,24 @@ std::vector<uint8_t> encodePng(int width, int height, std::span<const uint8_t> r
     if (!ctx) return {};
     spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
     spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, options.compressionLevel);
-    spng_set_option(ctx.get(), SPNG_FILTER_CHOICE,
-                    options.adaptiveFilters ? SPNG_FILTER_CHOICE_ALL : SPNG_FILTER_CHOICE_NONE);
+    int filters = SPNG_FILTER_CHOICE_ALL;
+    switch (options.filters) {
+        case PngFilters::None:
+            filters = SPNG_FILTER_CHOICE_NONE;
+            break;
+        case PngFilters::Sub:
+            filters = SPNG_FILTER_CHOICE_SUB;
+            break;
+        case PngFilters::Up:
+            filters = SPNG_FILTER_CHOICE_UP;
+            break;
+        case PngFilters::Paeth:
+            filters = SPNG_FILTER_CHOICE_PAETH;
+            break;
+        case PngFilters::Adaptive:
+            break;
+    }
+    spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, filters);
     spng_ihdr ihdr{};
     ihdr.width = static_cast<uint32_t>(width);
     ihdr.height = static_cast<uint32_t>(height);

@@ -30,11 +30,16 @@ bool checkPngFile(const std::string& path, int& width, int& height, std::string&
 bool decodePng(std::span<const uint8_t> data, bool premultiply, Image& out, std::string& reason);
 bool decodePngFile(const std::string& path, bool premultiply, Image& out, std::string& reason);
 
+// Row filters the encoder may use; Adaptive tries every filter on every row.
+enum class PngFilters { None, Sub, Up, Paeth, Adaptive };
+
+// The defaults come from bench/RenderBench.cpp on a 768 x 1024 picture in the style of the asset
+// pack (soft gradients, flat shapes, outlines): unfiltered rows at level 3 encode about five
+// times faster than adaptive filtering and still come out smaller, since long runs of equal
+// pixels are what such art is made of.
 struct PngEncodeOptions {
-    // zlib level 0..9. Level 3 with adaptive filters is ~3x faster than 6 for a few percent
-    // more bytes on our pictures (bench/RenderBench.cpp).
-    int compressionLevel = 3;
-    bool adaptiveFilters = true;
+    int compressionLevel = 3;  // zlib level 0..9
+    PngFilters filters = PngFilters::None;
 };
 
 // Encodes straight-alpha RGBA8, top row first. Empty on bad arguments or encoder failure.

@@ -164,11 +164,18 @@ void Renderer::build(Pass& pass, const RenderQueue& queue) {
                              : q.texture    ? spriteProgram_.get()
                                             : colorProgram_.get();
         if (!program->prepare()) continue;
+        // Blending an opaque source changes nothing but costs fill rate; skipping it makes the
+        // full-screen backgrounds cheap.
+        BlendMode blend = q.blend;
+        if (blend == BlendMode::Premultiplied && q.color.a == 255 && !q.programState &&
+            (!q.texture || q.texture->isOpaque())) {
+            blend = BlendMode::Opaque;
+        }
 
         Item* last = pass.items.empty() ? nullptr : &pass.items.back();
         bool joins = last && !last->custom && !last->state && !q.programState &&
                      last->program == program && last->texture == texture &&
-                     last->blend == q.blend && last->quadCount < kMaxQuadsPerBatch;
+                     last->blend == blend && last->quadCount < kMaxQuadsPerBatch;
         if (joins) {
             ++last->quadCount;
         } else {
@@ -176,7 +183,7 @@ void Renderer::build(Pass& pass, const RenderQueue& queue) {
             item.program = program;
             item.state = q.programState;
             item.texture = texture;
-            item.blend = q.blend;
+            item.blend = blend;
             item.firstQuad = quads;
             item.quadCount = 1;
             pass.items.push_back(item);

@@ -109,6 +109,13 @@ bool Texture2D::upload() {
         premultiplyAlpha(premultiplied);
     }
 
+    opaque_ = true;
+    for (size_t i = 3; i < premultiplied.size(); i += 4)
+        if (premultiplied[i] != 255) {
+            opaque_ = false;
+            break;
+        }
+
     while (glGetError() != GL_NO_ERROR) {
     }
     GLuint name = 0;

@@ -33,6 +33,8 @@ class Texture2D : public RefCounted {
     uint32_t prepareForDrawing();
     // True once decoding has failed.
     bool isRefused() const { return refused_; }
+    // Every pixel fully opaque; known once uploaded (false before).
+    bool isOpaque() const { return opaque_; }
 
     // GL name once uploaded in the current context; 0 before.
     uint32_t getName() const;
@@ -54,6 +56,7 @@ class Texture2D : public RefCounted {
     uint32_t glName_ = 0;
     uint64_t contextId_ = 0;
     bool refused_ = false;
+    bool opaque_ = false;
 };
 
 // Reads a PNG's size after checking its structure; false when the file is not a usable PNG.

@@ -35,11 +35,19 @@ const fs::path kSourceDir;
 #endif
 
 // Files the game itself writes into the writable directory; they are not assets.
-const std::set<std::string> kWrittenAtRunTime = {
-    "Photo_%d.png",       "PhotoMain_%d.png",       "LegPhoto_%d.png",    "LegPhotoMain_%d.png",
-    "normal_Photo_1.png", "normal_Photo_2.png",     "Legnormal_Photo_1.png",
-    "Legnormal_Photo_2.png", "StikerToSave_1.png",  "StikerToSave_2.png", "hand_1.png",
-    "Leghand_1.png",      "Saved_Image.png"};
+const std::set<std::string> kWrittenAtRunTime = {"Photo_%d.png",
+                                                 "PhotoMain_%d.png",
+                                                 "LegPhoto_%d.png",
+                                                 "LegPhotoMain_%d.png",
+                                                 "normal_Photo_1.png",
+                                                 "normal_Photo_2.png",
+                                                 "Legnormal_Photo_1.png",
+                                                 "Legnormal_Photo_2.png",
+                                                 "StikerToSave_1.png",
+                                                 "StikerToSave_2.png",
+                                                 "hand_1.png",
+                                                 "Leghand_1.png",
+                                                 "Saved_Image.png"};
 
 struct Pattern {
     std::vector<std::pair<int, int>> ranges;
@@ -64,7 +72,8 @@ std::string format(const std::string& pattern, const std::vector<int>& values) {
 template <class Fn>
 void expand(const std::string& pattern, const std::vector<std::pair<int, int>>& ranges, Fn fn) {
     std::vector<int> v;
-    for (const auto& r : ranges) v.push_back(r.first);
+    for (const auto& r : ranges)
+        v.push_back(r.first);
     while (true) {
         fn(format(pattern, v), v);
         size_t k = ranges.size();
@@ -102,7 +111,7 @@ std::string readAll(const fs::path& p) {
 }
 
 class AssetPack : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (kAssetDir.empty() || !fs::is_directory(kAssetDir) || kManifest.empty())
             GTEST_SKIP() << "no generated asset pack in this build";
@@ -111,7 +120,8 @@ protected:
             Pattern p;
             p.entry = e;
             if (e.contains("ranges"))
-                for (const auto& r : e["ranges"]) p.ranges.emplace_back(r.at(0), r.at(1));
+                for (const auto& r : e["ranges"])
+                    p.ranges.emplace_back(r.at(0), r.at(1));
             patterns_[e.at("name").get<std::string>()] = p;
         }
     }
@@ -156,7 +166,8 @@ TEST_F(AssetPack, EveryManifestNameHasAFileOfItsSize) {
 
 TEST_F(AssetPack, EveryNameInTheGameSourcesHasAFile) {
     const std::regex literal(R"re("([^"\\\n]*\.(png|mp3|wav|plist))")re");
-    const char* folders[] = {"app", "shell", "bridge", "hair", "spa", "makeup", "nails", "decoration"};
+    const char* folders[] = {"app", "shell",  "bridge", "hair",
+                             "spa", "makeup", "nails",  "decoration"};
     std::set<std::string> names;
     for (const char* folder : folders) {
         const fs::path dir = kSourceDir / "src" / folder;
@@ -169,7 +180,8 @@ TEST_F(AssetPack, EveryNameInTheGameSourcesHasAFile) {
         }
     }
     // The manifest is the inventory of the names the game's design gives, so it is scanned too.
-    for (const auto& [pattern, p] : patterns_) names.insert(pattern);
+    for (const auto& [pattern, p] : patterns_)
+        names.insert(pattern);
     for (const std::string& name : names) {
         if (kWrittenAtRunTime.count(name)) continue;
         if (name.find('%') == std::string::npos) {
@@ -202,7 +214,8 @@ TEST_F(AssetPack, PicturesHaveTheSizesTheLayoutsRelyOn) {
     const int nailHeights[9] = {0, 407, 499, 565, 473, 551, 545, 599, 639};
     for (int s = 1; s <= 8; ++s) {
         sizes.push_back({"Nail_Whilte_Color_" + std::to_string(s) + ".png", 253, nailHeights[s]});
-        sizes.push_back({"Nail_Transfart_Color_" + std::to_string(s) + ".png", 253, nailHeights[s]});
+        sizes.push_back(
+            {"Nail_Transfart_Color_" + std::to_string(s) + ".png", 253, nailHeights[s]});
         for (int t = 0; t <= 10; ++t)
             sizes.push_back({"Nail_Texture_" + std::to_string(s) + "_" + std::to_string(t) + ".png",
                              253, nailHeights[s]});

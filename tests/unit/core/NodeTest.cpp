@@ -59,6 +59,7 @@ struct BoxCase {
 };
 
 TEST(Node, BoundingBoxIsTheTransformedContentInTheParentsSpace) {
+    // clang-format off
     const BoxCase cases[] = {
         {"plain node sits at its origin", {10, 20}, {0, 0}, {100, 50}, 1, 1, 0, false,
          {10, 20, 100, 50}},
@@ -83,6 +84,7 @@ TEST(Node, BoundingBoxIsTheTransformedContentInTheParentsSpace) {
         {"layer turns about its centre", {0, 0}, {0.5f, 0.5f}, {768, 1024}, 1, 1, 90, true,
          {-128, 128, 1024, 768}},
     };
+    // clang-format on
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.name);
         RefPtr<Node> node(Node::create());
@@ -158,7 +160,8 @@ TEST(Node, ReorderingMovesAChildBehindItsPeersOfTheSameZ) {
     auto order = [&] {
         root->sortChildren();
         std::vector<Node*> out;
-        for (const auto& child : root->getChildren()) out.push_back(child.get());
+        for (const auto& child : root->getChildren())
+            out.push_back(child.get());
         return out;
     };
     root->reorderChild(a, 0);
@@ -283,9 +286,9 @@ TEST(Node, ColourHookRunsOnEveryDisplayedChangeIncludingCascadedOnes) {
         const char* name;
         std::function<void()> change;
     };
+    // clang-format off
     const Step steps[] = {
-        {"added under a tinted parent",
-         [&] {
+        {"added under a tinted parent", [&] {
              parent->setColor({200, 100, 50});
              middle->addChild(leaf);
          }},
@@ -296,6 +299,7 @@ TEST(Node, ColourHookRunsOnEveryDisplayedChangeIncludingCascadedOnes) {
         {"cascade switched off above", [&] { middle->setCascadeColorEnabled(false); }},
         {"opacity cascade switched off above", [&] { parent->setCascadeOpacityEnabled(false); }},
     };
+    // clang-format on
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         int before = leaf->updateColorCalls;

@@ -33,7 +33,7 @@ using Phase = EventDispatcher::TouchPhase;
 using Journal = std::vector<std::string>;
 
 class StageTest : public ::testing::Test {
-protected:
+  protected:
     Stage& stage = Stage::instance();
     // Outlives TearDown, where the stage's reset still makes probes note their exit.
     Journal journal;
@@ -50,7 +50,8 @@ protected:
     }
 
     void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) stage.frame(kFrame);
+        for (int i = 0; i < frames; ++i)
+            stage.frame(kFrame);
     }
     // Runs a fresh scene and steps the frame that enters it.
     Scene* runScene() {
@@ -72,7 +73,7 @@ protected:
 
 // A node that writes its life cycle and drawing into a journal and reports its destruction.
 class Probe : public Node {
-public:
+  public:
     static Probe* create(std::string name, Journal* journal = nullptr, bool* destroyed = nullptr) {
         auto* probe = new Probe(std::move(name), journal, destroyed);
         probe->autorelease();
@@ -105,7 +106,7 @@ public:
     }
     void draw(RenderQueue&, const AffineTransform&) override { note("draw"); }
 
-private:
+  private:
     Probe(std::string name, Journal* journal, bool* destroyed)
         : name_(std::move(name)), journal_(journal), destroyed_(destroyed) {
         setName(name_);
@@ -124,7 +125,7 @@ private:
 
 // A game layer as the game writes them: it names its class, which the stage traces.
 class GameLayer : public Layer {
-public:
+  public:
     static GameLayer* create(std::string className) {
         auto* layer = new GameLayer(std::move(className));
         layer->init();
@@ -133,7 +134,7 @@ public:
     }
     std::string gameClassName() const override { return className_; }
 
-private:
+  private:
     explicit GameLayer(std::string className) : className_(std::move(className)) {}
     std::string className_;
 };
@@ -146,7 +147,7 @@ inline Scene* sceneWithLayer(const std::string& className) {
 
 // Never ends; counts the frames in which it was stepped.
 class CountingAction : public Action {
-public:
+  public:
     static CountingAction* create(int* steps) {
         auto* action = new CountingAction(steps);
         action->autorelease();
@@ -157,7 +158,7 @@ public:
     bool isDone() const override { return false; }
     Action* clone() const override { return create(steps_); }
 
-private:
+  private:
     explicit CountingAction(int* steps) : steps_(steps) {}
     int* steps_;
 };
@@ -199,7 +200,7 @@ inline EventListenerTouchOneByOne* listenOne(Node* node, const std::string& name
 
 // A trace file in the temporary directory, open for the life of this object.
 class TraceFile {
-public:
+  public:
     TraceFile() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string("lumi-") + info->test_suite_name() + "-" + info->name() +
@@ -227,7 +228,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

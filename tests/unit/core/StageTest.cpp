@@ -35,7 +35,8 @@ TEST_F(StageScenes, DirectReplaceExitsTheOldSceneAndEntersTheNewOneInOneFrame) {
     EXPECT_EQ(stage.getRunningScene(), second);
     EXPECT_TRUE(second->isRunning());
     EXPECT_FALSE(stage.isInTransition());
-    EXPECT_EQ(journal, (Journal{"old:enter", "old:entered", "old:exit", "new:enter", "new:entered"}));
+    EXPECT_EQ(journal,
+              (Journal{"old:enter", "old:entered", "old:exit", "new:enter", "new:entered"}));
 
     auto scenes = trace.events("scene");
     ASSERT_EQ(scenes.size(), 2u);
@@ -130,7 +131,7 @@ TEST_F(StageScenes, FadeShowsTheOldSceneDarkeningThenTheNewOneBrightening) {
         int frame;  // frames after the one that started the fade
         Scene* shown;
         float black;
-    } views[] = {{0, oldScene, 0},         {15, oldScene, 0.5f},   {29, oldScene, 0.9667f},
+    } views[] = {{0, oldScene, 0},        {15, oldScene, 0.5f}, {29, oldScene, 0.9667f},
                  {31, newScene, 0.9667f}, {45, newScene, 0.5f}, {60, newScene, 0}};
     int at = 0;
     for (const auto& v : views) {
@@ -206,7 +207,8 @@ TEST_F(StageScenes, WorkQueuedFromManyThreadsRunsOnTheLoopThreadAndNoneIsLost) {
     for (int p = 0; p < kThreads; ++p) {
         producers.emplace_back([&, p] {
             ready.fetch_add(1);
-            while (!go.load()) std::this_thread::yield();
+            while (!go.load())
+                std::this_thread::yield();
             for (int i = 0; i < kItemsPerThread; ++i) {
                 stage.runOnLoop([&, p, i] {
                     if (std::this_thread::get_id() != loopThread) ++offLoopThread;
@@ -215,18 +217,22 @@ TEST_F(StageScenes, WorkQueuedFromManyThreadsRunsOnTheLoopThreadAndNoneIsLost) {
             }
         });
     }
-    while (ready.load() < kThreads) std::this_thread::yield();
+    while (ready.load() < kThreads)
+        std::this_thread::yield();
     go.store(true);
     // The loop keeps running frames while the producers queue.
-    for (int i = 0; i < 20; ++i) step();
-    for (auto& t : producers) t.join();
+    for (int i = 0; i < 20; ++i)
+        step();
+    for (auto& t : producers)
+        t.join();
     step();
 
     EXPECT_EQ(offLoopThread, 0);
     for (int p = 0; p < kThreads; ++p) {
         SCOPED_TRACE(p);
         ASSERT_EQ(ranByProducer[p].size(), static_cast<size_t>(kItemsPerThread));
-        for (int i = 0; i < kItemsPerThread; ++i) ASSERT_EQ(ranByProducer[p][i], i);
+        for (int i = 0; i < kItemsPerThread; ++i)
+            ASSERT_EQ(ranByProducer[p][i], i);
     }
     step();
     EXPECT_EQ(ranByProducer[0].size(), static_cast<size_t>(kItemsPerThread));

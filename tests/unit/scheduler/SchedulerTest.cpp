@@ -18,7 +18,7 @@ using test::Phase;
 using test::Probe;
 
 class Timers : public test::StageTest {
-protected:
+  protected:
     // Steps up to `frames` frames and returns the frames (counted by the stage) in which `fired`
     // grew.
     std::vector<uint64_t> framesWhere(const int& fired, int frames) {
@@ -34,7 +34,7 @@ protected:
 
 // A node that counts its per-frame updates.
 class Updating : public Node {
-public:
+  public:
     static Updating* create() {
         auto* node = new Updating();
         node->autorelease();
@@ -57,7 +57,7 @@ TEST_F(Timers, OnceFiresInTheFirstFrameWhoseElapsedTimeReachesTheDelay) {
     } delays[] = {{0, 1}, {1.0f / 60, 1}, {0.1f, 6}, {0.5f, 30}, {0.7f, 42}, {1, 60}, {2.5f, 150}};
 
     // Every place game code schedules from; the count starts with the frame after.
-    using Place = std::function<void(Updating* node, std::function<void()> schedule)>;
+    using Place = std::function<void(Updating*, std::function<void()>)>;
     const struct {
         const char* name;
         Place place;
@@ -200,7 +200,8 @@ TEST_F(Timers, RepeatRunsAfterItsFirstDelayThenEveryIntervalRepeatTimesMore) {
         int fired = 0;
         node->schedule([&](float) { ++fired; }, c.interval, c.repeat, c.delay, "repeat");
         std::vector<uint64_t> firedIn = framesWhere(fired, 120);
-        for (uint64_t& f : firedIn) f -= start;
+        for (uint64_t& f : firedIn)
+            f -= start;
         EXPECT_EQ(firedIn, c.frames);
     }
 }

@@ -14,30 +14,42 @@ Rgb hsv(double h, double s, double v) {
     const int i = int(h);
     const double f = h - i, p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (i) {
-        case 0: return {v, t, p};
-        case 1: return {q, v, p};
-        case 2: return {p, v, t};
-        case 3: return {p, q, v};
-        case 4: return {t, p, v};
-        default: return {v, p, q};
+        case 0:
+            return {v, t, p};
+        case 1:
+            return {q, v, p};
+        case 2:
+            return {p, v, t};
+        case 3:
+            return {p, q, v};
+        case 4:
+            return {t, p, v};
+        default:
+            return {v, p, q};
     }
 }
 
 Rgb hue(int i) {
-    static const Rgb ring[12] = {pal::pink,  pal::lilac, pal::mint,          pal::sky,
-                                 pal::sun,   pal::coral, {0.98, 0.36, 0.55}, {0.55, 0.45, 0.95},
-                                 {0.30, 0.80, 0.60}, {0.35, 0.60, 0.98}, {1.0, 0.66, 0.25},
-                                 {0.85, 0.45, 0.85}};
+    static const Rgb ring[12] = {pal::pink,          pal::lilac,         pal::mint,
+                                 pal::sky,           pal::sun,           pal::coral,
+                                 {0.98, 0.36, 0.55}, {0.55, 0.45, 0.95}, {0.30, 0.80, 0.60},
+                                 {0.35, 0.60, 0.98}, {1.0, 0.66, 0.25},  {0.85, 0.45, 0.85}};
     return ring[((i % 12) + 12) % 12];
 }
 
 Rgb mix(Rgb a, Rgb b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
-Rgb lighter(Rgb c, double t) { return mix(c, pal::white, t); }
-Rgb darker(Rgb c, double t) { return mix(c, {0, 0, 0}, t); }
+Rgb lighter(Rgb c, double t) {
+    return mix(c, pal::white, t);
+}
+Rgb darker(Rgb c, double t) {
+    return mix(c, {0, 0, 0}, t);
+}
 
-void set(cairo_t* cr, Rgb c, double a) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+void set(cairo_t* cr, Rgb c, double a) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, a);
+}
 
 void fillOutline(cairo_t* cr, Rgb fill, double lw, double alpha) {
     set(cr, fill, alpha);
@@ -53,8 +65,8 @@ void fillOutline(cairo_t* cr, Rgb fill, double lw, double alpha) {
 }
 
 void fillGloss(cairo_t* cr, Rgb base, double cx, double cy, double r, double lw) {
-    cairo_pattern_t* g = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.35, r * 0.1, cx, cy,
-                                                     r * 1.2);
+    cairo_pattern_t* g =
+        cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.35, r * 0.1, cx, cy, r * 1.2);
     const Rgb hi = lighter(base, 0.45), lo = darker(base, 0.12);
     cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
     cairo_pattern_add_color_stop_rgb(g, 0.6, base.r, base.g, base.b);
@@ -120,10 +132,8 @@ void star(cairo_t* cr, double cx, double cy, double r, double inner, int points,
 void heart(cairo_t* cr, double cx, double cy, double s) {
     cairo_new_sub_path(cr);
     cairo_move_to(cr, cx, cy + s * 0.85);
-    cairo_curve_to(cr, cx - s * 1.3, cy + s * 0.0, cx - s * 0.95, cy - s * 0.95, cx,
-                   cy - s * 0.45);
-    cairo_curve_to(cr, cx + s * 0.95, cy - s * 0.95, cx + s * 1.3, cy + s * 0.0, cx,
-                   cy + s * 0.85);
+    cairo_curve_to(cr, cx - s * 1.3, cy + s * 0.0, cx - s * 0.95, cy - s * 0.95, cx, cy - s * 0.45);
+    cairo_curve_to(cr, cx + s * 0.95, cy - s * 0.95, cx + s * 1.3, cy + s * 0.0, cx, cy + s * 0.85);
     cairo_close_path(cr);
 }
 
@@ -186,7 +196,9 @@ void motif(cairo_t* cr, int k, double cx, double cy, double r, Rgb c) {
             fillGloss(cr, c, cx, cy, r, lw);
             shine(cr, cx - r * 0.2, cy - r * 0.25, r * 0.14, r * 0.08);
             break;
-        case 2: flower(cr, cx, cy, r, c, pal::sun, 5); break;
+        case 2:
+            flower(cr, cx, cy, r, c, pal::sun, 5);
+            break;
         case 3: {
             for (int s = -1; s <= 1; s += 2) {
                 ellipse(cr, cx + s * r * 0.45, cy - r * 0.3, r * 0.5, r * 0.42);
@@ -414,8 +426,8 @@ void icon(cairo_t* cr, Icon ic, double cx, double cy, double r, Rgb c) {
             break;
         case Icon::Grid:
             for (int i = 0; i < 4; ++i) {
-                roundRect(cr, cx + (i % 2 ? r * 0.06 : -r * 0.6), cy + (i / 2 ? r * 0.06 : -r * 0.6),
-                          r * 0.54, r * 0.54, r * 0.12);
+                roundRect(cr, cx + (i % 2 ? r * 0.06 : -r * 0.6),
+                          cy + (i / 2 ? r * 0.06 : -r * 0.6), r * 0.54, r * 0.54, r * 0.12);
                 fillC();
             }
             break;
@@ -485,9 +497,10 @@ void icon(cairo_t* cr, Icon ic, double cx, double cy, double r, Rgb c) {
             fillC();
             for (int i = 0; i < n; ++i) {
                 const double fx = n == 1 ? cx : cx - r * 0.36 + i * r * 0.18;
-                const double fh = n == 1 ? r * 0.75 : (i == 0 ? r * 0.35 : r * 0.55 + (i == 2) * 0.1 * r);
-                roundRect(cr, fx - r * 0.08 - (n == 1) * r * 0.06, cy - fh, r * 0.16 + (n == 1) * r * 0.12,
-                          fh + r * 0.1, r * 0.08);
+                const double fh =
+                    n == 1 ? r * 0.75 : (i == 0 ? r * 0.35 : r * 0.55 + (i == 2) * 0.1 * r);
+                roundRect(cr, fx - r * 0.08 - (n == 1) * r * 0.06, cy - fh,
+                          r * 0.16 + (n == 1) * r * 0.12, fh + r * 0.1, r * 0.08);
                 fillC();
                 ellipse(cr, fx, cy - fh + r * 0.1, r * 0.06 + (n == 1) * r * 0.05, r * 0.08);
                 set(cr, pal::pink);
@@ -536,7 +549,9 @@ namespace {
 constexpr int kNailHeights[9] = {0, 407, 499, 565, 473, 551, 545, 599, 639};
 }
 
-int nailHeight(int shape) { return kNailHeights[std::clamp(shape, 1, 8)]; }
+int nailHeight(int shape) {
+    return kNailHeights[std::clamp(shape, 1, 8)];
+}
 
 void nailPath(cairo_t* cr, int shape, double x, double y, double w, double h) {
     const double m = 3;  // room for the outline
@@ -547,14 +562,43 @@ void nailPath(cairo_t* cr, int shape, double x, double y, double w, double h) {
     enum { Round, Flat, Point } kind = Round;
     double flatR = 0;
     switch (shape) {
-        case 1: tip = cw * 0.5; break;                                  // round
-        case 2: kind = Flat; flatR = cw * 0.12; tip = cw * 0.12; break;  // square
-        case 3: tip = cw * 0.75; taper = cw * 0.05; break;               // oval
-        case 4: kind = Flat; flatR = cw * 0.3; tip = cw * 0.3; break;    // squoval
-        case 5: kind = Point; tip = cw * 0.9; taper = cw * 0.08; break;  // almond
-        case 6: kind = Flat; flatR = cw * 0.06; taper = cw * 0.2; tip = cw * 0.35; break;  // coffin
-        case 7: kind = Point; tip = cw * 1.25; taper = cw * 0.04; break;  // stiletto
-        default: tip = cw * 0.6; taper = cw * 0.02; break;                 // long round
+        case 1:
+            tip = cw * 0.5;
+            break;  // round
+        case 2:
+            kind = Flat;
+            flatR = cw * 0.12;
+            tip = cw * 0.12;
+            break;  // square
+        case 3:
+            tip = cw * 0.75;
+            taper = cw * 0.05;
+            break;  // oval
+        case 4:
+            kind = Flat;
+            flatR = cw * 0.3;
+            tip = cw * 0.3;
+            break;  // squoval
+        case 5:
+            kind = Point;
+            tip = cw * 0.9;
+            taper = cw * 0.08;
+            break;  // almond
+        case 6:
+            kind = Flat;
+            flatR = cw * 0.06;
+            taper = cw * 0.2;
+            tip = cw * 0.35;
+            break;  // coffin
+        case 7:
+            kind = Point;
+            tip = cw * 1.25;
+            taper = cw * 0.04;
+            break;  // stiletto
+        default:
+            tip = cw * 0.6;
+            taper = cw * 0.02;
+            break;  // long round
     }
     const double rb = cw * 0.32;  // base corner
     const double ys = t + tip;    // where the sides meet the tip
@@ -587,7 +631,8 @@ void nailPath(cairo_t* cr, int shape, double x, double y, double w, double h) {
 
 unsigned hashSeed(const std::string& s) {
     unsigned h = 2166136261u;
-    for (unsigned char c : s) h = (h ^ c) * 16777619u;
+    for (unsigned char c : s)
+        h = (h ^ c) * 16777619u;
     return h;
 }
 
@@ -597,7 +642,9 @@ int param(const Job& j, const char* key, int fallback) {
 double paramD(const Job& j, const char* key, double fallback) {
     return j.params.contains(key) ? j.params[key].get<double>() : fallback;
 }
-int at(const Job& j, size_t i, int fallback) { return i < j.idx.size() ? j.idx[i] : fallback; }
+int at(const Job& j, size_t i, int fallback) {
+    return i < j.idx.size() ? j.idx[i] : fallback;
+}
 
 std::map<std::string, PictureFn>& pictureFamilies() {
     static std::map<std::string, PictureFn> families;

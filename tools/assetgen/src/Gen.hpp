@@ -68,8 +68,29 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, 
 void motif(cairo_t* cr, int k, double cx, double cy, double r, Rgb c);
 
 // Icons drawn in white for round buttons.
-enum class Icon { Play, SoundOn, SoundOff, Home, Next, Camera, Gear, Grid, Plus, Minus, Trash,
-                  RotLeft, RotRight, Close, Mail, Star, Hand, Finger, Palette, Pattern, Sticker };
+enum class Icon {
+    Play,
+    SoundOn,
+    SoundOff,
+    Home,
+    Next,
+    Camera,
+    Gear,
+    Grid,
+    Plus,
+    Minus,
+    Trash,
+    RotLeft,
+    RotRight,
+    Close,
+    Mail,
+    Star,
+    Hand,
+    Finger,
+    Palette,
+    Pattern,
+    Sticker
+};
 void icon(cairo_t* cr, Icon ic, double cx, double cy, double r, Rgb c = pal::white);
 void roundButton(cairo_t* cr, double cx, double cy, double r, Rgb base);
 void pillButton(cairo_t* cr, double x, double y, double w, double h, Rgb base);

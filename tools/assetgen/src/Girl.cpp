@@ -61,7 +61,8 @@ void face(cairo_t* cr, double s, const FaceStyle& st) {
     cairo_curve_to(cr, -102 * s, -70 * s, -70 * s, -120 * s, 0, -120 * s);
     cairo_close_path(cr);
     if (st.eyeHoles)
-        for (int k = -1; k <= 1; k += 2) ellipse(cr, k * 40 * s, 5 * s, 21 * s, 14 * s);
+        for (int k = -1; k <= 1; k += 2)
+            ellipse(cr, k * 40 * s, 5 * s, 21 * s, 14 * s);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     {
         cairo_pattern_t* g = cairo_pattern_create_radial(-25 * s, -40 * s, 10 * s, 0, 0, 140 * s);
@@ -113,7 +114,8 @@ void face(cairo_t* cr, double s, const FaceStyle& st) {
             cairo_stroke(cr);
         }
     if (st.cheeks)
-        for (int k = -1; k <= 1; k += 2) softDot(cr, k * 62 * s, 48 * s, 20 * s, pal::pink, 0.55);
+        for (int k = -1; k <= 1; k += 2)
+            softDot(cr, k * 62 * s, 48 * s, 20 * s, pal::pink, 0.55);
     // nose
     cairo_move_to(cr, -4 * s, 38 * s);
     cairo_curve_to(cr, -2 * s, 44 * s, 2 * s, 44 * s, 4 * s, 38 * s);

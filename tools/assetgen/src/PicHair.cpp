@@ -19,13 +19,13 @@ void hairMass(cairo_t* cr, double s, double len, double spread) {
     cairo_curve_to(cr, kHx - kHr * 1.05 * s, (kHy - kHr * 1.4) * s, kHx + kHr * 1.05 * s,
                    (kHy - kHr * 1.4) * s, kHx + kHr * 1.02 * s, kHy * s);
     cairo_curve_to(cr, (kHx + kHr * (1.05 + spread)) * s, (kHy + len * 0.4) * s,
-                   (kHx + kHr * (0.9 + spread)) * s, (kHy + len * 0.8) * s,
-                   (kHx + kHr * 0.7) * s, (kHy + len) * s);
+                   (kHx + kHr * (0.9 + spread)) * s, (kHy + len * 0.8) * s, (kHx + kHr * 0.7) * s,
+                   (kHy + len) * s);
     cairo_curve_to(cr, (kHx + 40) * s, (kHy + len + 20) * s, (kHx - 40) * s, (kHy + len + 20) * s,
                    (kHx - kHr * 0.7) * s, (kHy + len) * s);
     cairo_curve_to(cr, (kHx - kHr * (0.9 + spread)) * s, (kHy + len * 0.8) * s,
-                   (kHx - kHr * (1.05 + spread)) * s, (kHy + len * 0.4) * s,
-                   (kHx - kHr * 1.02) * s, kHy * s);
+                   (kHx - kHr * (1.05 + spread)) * s, (kHy + len * 0.4) * s, (kHx - kHr * 1.02) * s,
+                   kHy * s);
     cairo_close_path(cr);
 }
 
@@ -134,7 +134,8 @@ void drawHairStyle(cairo_t* cr, int style, int frame, double cx, double cy, doub
         strands(cr, s, 40, 263, 223, 1.0, rng, 0);
         tail(cr, s, 263, 223, 330 + 60 * t, 70, t, 0.5, gloss);
         band(cr, 263, 223, 22, pal::pink, s);
-        for (int i = 0; i < int(t * 5); ++i) sparkle(cr, (180 + i * 40) * s, (120 + (i % 2) * 50) * s, 9 * s, pal::white, 0.9);
+        for (int i = 0; i < int(t * 5); ++i)
+            sparkle(cr, (180 + i * 40) * s, (120 + (i % 2) * 50) * s, 9 * s, pal::white, 0.9);
     } else if (style == 2 && frame >= 6) {
         const double t = (frame - 6) / 14.0;
         ellipse(cr, kHx * s, (kHy - 5) * s, kHr * 1.02 * s, kHr * 1.06 * s);
@@ -163,7 +164,7 @@ void drawHairStyle(cairo_t* cr, int style, int frame, double cx, double cy, doub
             motif(cr, 10, 384 * s, 93 * s, 26 * s, pal::pink);
         }
     } else if (style == 3 && frame >= 6) {
-        const double t = std::clamp((frame - 6) / 6.0, 0.0, 1.0);  // gathering to the nape
+        const double t = std::clamp((frame - 6) / 6.0, 0.0, 1.0);   // gathering to the nape
         const double u = std::clamp((frame - 13) / 7.0, 0.0, 1.0);  // the bun forms
         hairMass(cr, s, 470 - 330 * t, 0.15 * (1 - t));
         fillHair(cr, s, gloss);
@@ -173,7 +174,8 @@ void drawHairStyle(cairo_t* cr, int style, int frame, double cx, double cy, doub
             ellipse(cr, 280 * s, (420 + 10 * u) * s, r * s, r * 0.9 * s);
             fillHair(cr, s, gloss);
             for (int i = 0; i < 3 + int(u * 4); ++i) {
-                cairo_arc(cr, 280 * s, (420 + 10 * u) * s, r * (0.3 + 0.1 * i) * s, i, i + kPi * 1.2);
+                cairo_arc(cr, 280 * s, (420 + 10 * u) * s, r * (0.3 + 0.1 * i) * s, i,
+                          i + kPi * 1.2);
                 set(cr, darker(kHair, 0.35));
                 cairo_set_line_width(cr, 3 * s);
                 cairo_stroke(cr);
@@ -236,7 +238,8 @@ void cream(cairo_t* cr, const Job& j) {
     const double w = j.width, h = j.height;
     for (int i = 0; i < 26; ++i) {
         const double a = rng.range(0, 2 * kPi), rr = std::sqrt(rng.uni());
-        const double x = w / 2 + std::cos(a) * rr * (w / 2 - 50), y = h / 2 + std::sin(a) * rr * (h / 2 - 50);
+        const double x = w / 2 + std::cos(a) * rr * (w / 2 - 50),
+                     y = h / 2 + std::sin(a) * rr * (h / 2 - 50);
         const double r = rng.range(30, 50);
         ellipse(cr, x, y, r, r * 0.8);
         fillOutline(cr, pal::cream, 2.5);
@@ -250,10 +253,14 @@ void cream(cairo_t* cr, const Job& j) {
 
 void bottle(cairo_t* cr, double cx, double cy, double s, Rgb c, int shape) {
     const double w = 46 * s, h = 74 * s;
-    if (shape == 0) roundRect(cr, cx - w / 2, cy - h / 2 + 10 * s, w, h, 14 * s);
-    else if (shape == 1) ellipse(cr, cx, cy + 14 * s, w * 0.62, h * 0.5);
-    else if (shape == 2) heart(cr, cx, cy + 8 * s, w * 0.75);
-    else if (shape == 3) star(cr, cx, cy + 14 * s, w * 0.8, 0.55);
+    if (shape == 0)
+        roundRect(cr, cx - w / 2, cy - h / 2 + 10 * s, w, h, 14 * s);
+    else if (shape == 1)
+        ellipse(cr, cx, cy + 14 * s, w * 0.62, h * 0.5);
+    else if (shape == 2)
+        heart(cr, cx, cy + 8 * s, w * 0.75);
+    else if (shape == 3)
+        star(cr, cx, cy + 14 * s, w * 0.8, 0.55);
     else {
         cairo_move_to(cr, cx - w * 0.2, cy - h * 0.25);
         cairo_line_to(cr, cx + w * 0.2, cy - h * 0.25);
@@ -349,13 +356,27 @@ void rubberBand(cairo_t* cr, double cx, double cy, double s, Rgb c, bool scrunch
 
 void hairTool(cairo_t* cr, int item, double cx, double cy, double s) {
     switch (item) {
-        case 1: bottle(cr, cx, cy, s * 1.2, pal::mint, 0); break;
-        case 2: showerHead(cr, cx - 10 * s, cy - 20 * s, s, true); break;
-        case 3: comb(cr, cx, cy, s, pal::pink); break;
-        case 4: pin(cr, cx, cy, s * 0.8); break;
-        case 5: rubberBand(cr, cx, cy, s, pal::sky, false); break;
-        case 6: rubberBand(cr, cx, cy, s * 0.9, pal::pink, true); break;
-        case 7: sprayCan(cr, cx, cy + 8 * s, s, pal::lilac); break;
+        case 1:
+            bottle(cr, cx, cy, s * 1.2, pal::mint, 0);
+            break;
+        case 2:
+            showerHead(cr, cx - 10 * s, cy - 20 * s, s, true);
+            break;
+        case 3:
+            comb(cr, cx, cy, s, pal::pink);
+            break;
+        case 4:
+            pin(cr, cx, cy, s * 0.8);
+            break;
+        case 5:
+            rubberBand(cr, cx, cy, s, pal::sky, false);
+            break;
+        case 6:
+            rubberBand(cr, cx, cy, s * 0.9, pal::pink, true);
+            break;
+        case 7:
+            sprayCan(cr, cx, cy + 8 * s, s, pal::lilac);
+            break;
         default:
             if (item <= 12) {
                 bottle(cr, cx, cy, s, hue(item - 8), item - 8);
@@ -404,7 +425,8 @@ void drawActivityGlyph(cairo_t* cr, int activity, double cx, double cy, double s
             roundRect(cr, cx - 140 * s, cy + 30 * s, 130 * s, 100 * s, 16 * s);
             fillGloss(cr, pal::lilac, cx - 75 * s, cy + 80 * s, 80 * s, 3);
             for (int i = 0; i < 4; ++i) {
-                ellipse(cr, cx - 110 * s + (i % 2) * 70 * s, cy + 55 * s + (i / 2) * 50 * s, 22 * s, 18 * s);
+                ellipse(cr, cx - 110 * s + (i % 2) * 70 * s, cy + 55 * s + (i / 2) * 50 * s, 22 * s,
+                        18 * s);
                 fillOutline(cr, hue(i), 2.5);
             }
             roundRect(cr, cx + 40 * s, cy - 40 * s, 60 * s, 160 * s, 10 * s);
@@ -423,7 +445,11 @@ void drawActivityGlyph(cairo_t* cr, int activity, double cx, double cy, double s
         case 4: {  // nails: a hand or foot with painted nails
             for (int i = 0; i < 5; ++i) {
                 const double fx = cx - 120 * s + i * 60 * s;
-                const double fy = cy - (activity == 3 ? 60 + (i == 2 ? 40 : (i == 0 || i == 4) ? 0 : 20) : 40 - i * 8) * s;
+                const double fy = cy - (activity == 3 ? 60 + (i == 2               ? 40
+                                                              : (i == 0 || i == 4) ? 0
+                                                                                   : 20)
+                                                      : 40 - i * 8) *
+                                           s;
                 const double fw = (activity == 4 && i == 0 ? 62 : 48) * s;
                 roundRect(cr, fx - fw / 2, fy - 40 * s, fw, 220 * s, fw / 2);
                 fillOutline(cr, pal::skin, 3);
@@ -467,5 +493,7 @@ const RegisterPicture r1("hair", hairFamily), r2("hairbody", hairBody), r3("crea
 }  // namespace assetgen
 
 namespace assetgen {
-void hairToolShower(cairo_t* cr, double cx, double cy, double s) { showerHead(cr, cx - 10 * s, cy - 20 * s, s, true); }
+void hairToolShower(cairo_t* cr, double cx, double cy, double s) {
+    showerHead(cr, cx - 10 * s, cy - 20 * s, s, true);
+}
 }  // namespace assetgen

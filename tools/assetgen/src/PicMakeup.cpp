@@ -21,17 +21,35 @@ struct Layer {
 };
 // Makeup categories 1..11 and dress-up layers 1..17: picture size and design position.
 const Layer kMakeup[12] = {{},
-                           {310, 370, 620, 1040}, {340, 583, 300, 90},  {342, 492, 420, 110},
-                           {346, 589, 320, 110},  {346, 426, 160, 90},  {342, 595, 340, 120},
-                           {338, 113, 320, 220},  {347, 381, 460, 300}, {347, 651, 320, 90},
-                           {371, 850, 380, 200},  {342, 586, 320, 90}};
+                           {310, 370, 620, 1040},
+                           {340, 583, 300, 90},
+                           {342, 492, 420, 110},
+                           {346, 589, 320, 110},
+                           {346, 426, 160, 90},
+                           {342, 595, 340, 120},
+                           {338, 113, 320, 220},
+                           {347, 381, 460, 300},
+                           {347, 651, 320, 90},
+                           {371, 850, 380, 200},
+                           {342, 586, 320, 90}};
 const Layer kDress[18] = {{},
-                          {421, 461, 380, 640}, {376, 680, 280, 240}, {380, 406, 280, 400},
-                          {368, 814, 260, 420}, {383, 932, 160, 90},  {372, 893, 180, 70},
-                          {409, 431, 300, 220}, {354, 214, 220, 80},  {377, 865, 110, 40},
-                          {379, 838, 160, 50},  {377, 868, 120, 45},  {378, 827, 60, 36},
-                          {377, 867, 120, 40},  {377, 868, 130, 50},  {384, 758, 130, 90},
-                          {376, 881, 120, 40},  {376, 820, 170, 110}};
+                          {421, 461, 380, 640},
+                          {376, 680, 280, 240},
+                          {380, 406, 280, 400},
+                          {368, 814, 260, 420},
+                          {383, 932, 160, 90},
+                          {372, 893, 180, 70},
+                          {409, 431, 300, 220},
+                          {354, 214, 220, 80},
+                          {377, 865, 110, 40},
+                          {379, 838, 160, 50},
+                          {377, 868, 120, 45},
+                          {378, 827, 60, 36},
+                          {377, 867, 120, 40},
+                          {377, 868, 130, 50},
+                          {384, 758, 130, 90},
+                          {376, 881, 120, 40},
+                          {376, 820, 170, 110}};
 // Dress-up layers 9..17 show makeup categories: 2, 3, 4, 5, 11, 6, 7, 9, 8.
 constexpr int kDressToMakeup[18] = {0, 0, 0, 0, 1, 10, 0, 0, 0, 2, 3, 4, 5, 11, 6, 7, 9, 8};
 
@@ -57,8 +75,10 @@ void feature(cairo_t* cr, int c, int i, double s, bool small) {
                 for (int k = -1; k <= 1; k += 2) {
                     cairo_new_path(cr);
                     cairo_move_to(cr, k * 100 * s, 0);
-                    cairo_curve_to(cr, k * 150 * s, 150 * s, k * 160 * s, 280 * s, k * 120 * s, 330 * s);
-                    cairo_curve_to(cr, k * 100 * s, 300 * s, k * 90 * s, 150 * s, k * 80 * s, 60 * s);
+                    cairo_curve_to(cr, k * 150 * s, 150 * s, k * 160 * s, 280 * s, k * 120 * s,
+                                   330 * s);
+                    cairo_curve_to(cr, k * 100 * s, 300 * s, k * 90 * s, 150 * s, k * 80 * s,
+                                   60 * s);
                     cairo_close_path(cr);
                     fillGloss(cr, hc, k * 120 * s, 150 * s, 120 * s, lw);
                 }
@@ -82,7 +102,8 @@ void feature(cairo_t* cr, int c, int i, double s, bool small) {
         case 3:  // blush
             for (int k = -1; k <= 1; k += 2) {
                 softDot(cr, k * 64 * s, 50 * s, (20 + i % 3 * 4) * s, col, 0.7);
-                if (i % 4 == 3) heart(cr, k * 64 * s, 50 * s, 8 * s), set(cr, pal::white, 0.6), cairo_fill(cr);
+                if (i % 4 == 3)
+                    heart(cr, k * 64 * s, 50 * s, 8 * s), set(cr, pal::white, 0.6), cairo_fill(cr);
             }
             break;
         case 4:  // eye shadow
@@ -110,9 +131,11 @@ void feature(cairo_t* cr, int c, int i, double s, bool small) {
             for (int k = -1; k <= 1; k += 2)
                 for (int l = 0; l < 5; ++l) {
                     const double a = -2.6 + l * 0.22;
-                    const double x = k * 40 * s + k * std::cos(a) * 20 * s, y = 5 * s + std::sin(a) * 16 * s;
+                    const double x = k * 40 * s + k * std::cos(a) * 20 * s,
+                                 y = 5 * s + std::sin(a) * 16 * s;
                     cairo_move_to(cr, x, y);
-                    cairo_line_to(cr, x + k * std::cos(a) * (8 + i % 3 * 3) * s, y + std::sin(a) * (10 + i % 3 * 3) * s);
+                    cairo_line_to(cr, x + k * std::cos(a) * (8 + i % 3 * 3) * s,
+                                  y + std::sin(a) * (10 + i % 3 * 3) * s);
                     set(cr, darker(col, 0.7));
                     cairo_set_line_width(cr, 2.5 * s + 0.5);
                     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -139,7 +162,8 @@ void feature(cairo_t* cr, int c, int i, double s, bool small) {
         case 9:  // eyebrows
             for (int k = -1; k <= 1; k += 2) {
                 cairo_move_to(cr, k * 20 * s, -38 * s);
-                cairo_curve_to(cr, k * 35 * s, (-48 - i % 3 * 3) * s, k * 50 * s, (-48 - i % 3 * 3) * s, k * 62 * s, -36 * s);
+                cairo_curve_to(cr, k * 35 * s, (-48 - i % 3 * 3) * s, k * 50 * s,
+                               (-48 - i % 3 * 3) * s, k * 62 * s, -36 * s);
                 set(cr, darker(mix(pal::hair, col, 0.3), 0.2));
                 cairo_set_line_width(cr, (5 + i % 2 * 2) * s);
                 cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -184,7 +208,9 @@ void feature(cairo_t* cr, int c, int i, double s, bool small) {
     }
 }
 
-void atFace(cairo_t* cr, const FaceFrame& f) { withLocal(cr, f.x, f.y); }
+void atFace(cairo_t* cr, const FaceFrame& f) {
+    withLocal(cr, f.x, f.y);
+}
 
 void makeupLayer(cairo_t* cr, int c, int i) {
     atFace(cr, kMakeupFace);
@@ -202,15 +228,18 @@ void clothes(cairo_t* cr, int k, int i) {
             cairo_move_to(cr, -60 * b, 45 * b);
             cairo_curve_to(cr, -20 * b, 35 * b, 20 * b, 35 * b, 60 * b, 45 * b);
             cairo_curve_to(cr, 70 * b, 120 * b, 55 * b, 150 * b, 58 * b, 165 * b);
-            cairo_curve_to(cr, (120 + i % 3 * 15) * b, 260 * b, (135 + i % 3 * 15) * b, 300 * b, (140 + i % 3 * 15) * b, 320 * b);
+            cairo_curve_to(cr, (120 + i % 3 * 15) * b, 260 * b, (135 + i % 3 * 15) * b, 300 * b,
+                           (140 + i % 3 * 15) * b, 320 * b);
             cairo_curve_to(cr, 50 * b, 340 * b, -50 * b, 340 * b, -(140 + i % 3 * 15) * b, 320 * b);
-            cairo_curve_to(cr, -(135 + i % 3 * 15) * b, 300 * b, -(120 + i % 3 * 15) * b, 260 * b, -58 * b, 165 * b);
+            cairo_curve_to(cr, -(135 + i % 3 * 15) * b, 300 * b, -(120 + i % 3 * 15) * b, 260 * b,
+                           -58 * b, 165 * b);
             cairo_curve_to(cr, -55 * b, 150 * b, -70 * b, 120 * b, -60 * b, 45 * b);
             cairo_close_path(cr);
             fillGloss(cr, col, -20 * b, 150 * b, 200 * b, lw);
             roundRect(cr, -60 * b, 160 * b, 120 * b, 14 * b, 7 * b);
             fillOutline(cr, lighter(col, 0.5), 2.5);
-            for (int p = 0; p < 6; ++p) motif(cr, i, (-90 + p * 36) * b, 300 * b, 8 * b, lighter(col, 0.6));
+            for (int p = 0; p < 6; ++p)
+                motif(cr, i, (-90 + p * 36) * b, 300 * b, 8 * b, lighter(col, 0.6));
             break;
         case 2:  // top
             cairo_new_path(cr);
@@ -256,8 +285,10 @@ void clothes(cairo_t* cr, int k, int i) {
             atFace(cr, kDressFace);
             const double s = kDressFace.s;
             for (int e = -1; e <= 1; e += 2) {
-                if (i % 2) ellipse(cr, e * 40 * s, 5 * s, 26 * s, 22 * s);
-                else heart(cr, e * 40 * s, 5 * s, 24 * s);
+                if (i % 2)
+                    ellipse(cr, e * 40 * s, 5 * s, 26 * s, 22 * s);
+                else
+                    heart(cr, e * 40 * s, 5 * s, 24 * s);
                 set(cr, col, 0.35);
                 cairo_fill_preserve(cr);
                 set(cr, darker(col, 0.3));
@@ -287,7 +318,8 @@ void clothes(cairo_t* cr, int k, int i) {
                 motif(cr, 10, e * 34 * b, 440 * b, 7 * b, lighter(col, 0.6));
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -384,7 +416,8 @@ void entry(cairo_t* cr, const Job& j) {
         if (c == 1 || c == 2 || c == 4 || c == 6 || c == 9 || c == 11) {
             cairo_save(cr);
             atFace(cr, kMakeupFace);
-            if (c != 1) eyeWhites(cr, kMakeupFace.s, 40, 5, 22, 15);
+            if (c != 1)
+                eyeWhites(cr, kMakeupFace.s, 40, 5, 22, 15);
             else {
                 FaceStyle st;
                 face(cr, kMakeupFace.s, st);

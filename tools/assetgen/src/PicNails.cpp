@@ -14,16 +14,15 @@ constexpr double kDeg = kPi / 180.0;
 struct NailPlace {
     double x, y;
 };
-const NailPlace kHandPlaces[9][5] = {
-    {},
-    {{625, 522}, {548, 846}, {471, 918}, {380, 897}, {214, 811}},
-    {{625, 525}, {548, 854}, {469, 922}, {379, 904}, {215, 818}},
-    {{627, 530}, {551, 859}, {473, 930}, {382, 910}, {213, 823}},
-    {{622, 522}, {548, 845}, {469, 917}, {378, 897}, {215, 812}},
-    {{625, 525}, {549, 851}, {470, 920}, {380, 903}, {215, 815}},
-    {{628, 528}, {552, 860}, {475, 930}, {385, 912}, {214, 823}},
-    {{627, 528}, {552, 858}, {474, 930}, {382, 910}, {214, 824}},
-    {{631, 531}, {554, 865}, {473, 934}, {383, 915}, {213, 826}}};
+const NailPlace kHandPlaces[9][5] = {{},
+                                     {{625, 522}, {548, 846}, {471, 918}, {380, 897}, {214, 811}},
+                                     {{625, 525}, {548, 854}, {469, 922}, {379, 904}, {215, 818}},
+                                     {{627, 530}, {551, 859}, {473, 930}, {382, 910}, {213, 823}},
+                                     {{622, 522}, {548, 845}, {469, 917}, {378, 897}, {215, 812}},
+                                     {{625, 525}, {549, 851}, {470, 920}, {380, 903}, {215, 815}},
+                                     {{628, 528}, {552, 860}, {475, 930}, {385, 912}, {214, 823}},
+                                     {{627, 528}, {552, 858}, {474, 930}, {382, 910}, {214, 824}},
+                                     {{631, 531}, {554, 865}, {473, 934}, {383, 915}, {213, 826}}};
 const double kHandScaleX[5] = {0.1176, 0.1856, 0.1764, 0.1807, 0.1418};
 const double kHandRot[5] = {42.35, 16.91, 16.91, 16.51, -4.62};
 const double kHandScaleY[9][5] = {{},
@@ -51,10 +50,16 @@ void shapePath(cairo_t* cr, int shape, double x, double y, double w, double h) {
     }
     nailPath(cr, shape, x, y, w, h);
 }
-double shapeW(int shape) { return shape == kToeShape ? kToeWidth : kNailWidth; }
-double shapeH(int shape) { return shape == kToeShape ? kToeHeight : nailHeight(shape); }
+double shapeW(int shape) {
+    return shape == kToeShape ? kToeWidth : kNailWidth;
+}
+double shapeH(int shape) {
+    return shape == kToeShape ? kToeHeight : nailHeight(shape);
+}
 
-int shapeOf(const Job& j) { return param(j, "toe", 0) ? kToeShape : param(j, "shape", at(j, 0, 1)); }
+int shapeOf(const Job& j) {
+    return param(j, "toe", 0) ? kToeShape : param(j, "shape", at(j, 0, 1));
+}
 
 // Draws a nail of `shape` at design point (x, y) of a y-up frame, as the scene places a nail
 // picture there with scale (sx, sy) and clockwise rotation rot (degrees).
@@ -123,7 +128,8 @@ void texturePattern(cairo_t* cr, int t, double w, double h, unsigned seed) {
             break;
         case 3:  // glitter
             for (int i = 0; i < 120; ++i)
-                sparkle(cr, rng.range(0, w), rng.range(0, h), rng.range(3, 9), i % 3 ? pal::white : pal::sun, 0.85);
+                sparkle(cr, rng.range(0, w), rng.range(0, h), rng.range(3, 9),
+                        i % 3 ? pal::white : pal::sun, 0.85);
             break;
         case 4:  // hearts
             for (double y = 30; y < h; y += 70)
@@ -152,7 +158,8 @@ void texturePattern(cairo_t* cr, int t, double w, double h, unsigned seed) {
         case 8:  // zigzag
             for (double y = 20; y < h; y += 60) {
                 cairo_move_to(cr, 0, y);
-                for (double x = 0; x <= w; x += 30) cairo_line_to(cr, x, y + ((int(x / 30) % 2) ? 18 : 0));
+                for (double x = 0; x <= w; x += 30)
+                    cairo_line_to(cr, x, y + ((int(x / 30) % 2) ? 18 : 0));
                 set(cr, pal::white, 0.8);
                 cairo_set_line_width(cr, 8);
                 cairo_stroke(cr);
@@ -214,7 +221,8 @@ void finger(cairo_t* cr, const Job& j) {
     skinShading(cr, nx - w * 0.25, -300, nx - w * 0.25, ny + 100, w);
     for (int i = 0; i < 3; ++i) {  // knuckle creases
         cairo_move_to(cr, nx - w * 0.25, 120 - i * 18);
-        cairo_curve_to(cr, nx - w * 0.1, 110 - i * 18, nx + w * 0.1, 110 - i * 18, nx + w * 0.25, 120 - i * 18);
+        cairo_curve_to(cr, nx - w * 0.1, 110 - i * 18, nx + w * 0.1, 110 - i * 18, nx + w * 0.25,
+                       120 - i * 18);
         set(cr, pal::skinShade);
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
@@ -244,7 +252,8 @@ void hand(cairo_t* cr, const Job& j) {
     cairo_move_to(cr, 190, 240);
     cairo_line_to(cr, bx[0] - 20, by[0] - 40);
     cairo_curve_to(cr, bx[0], by[0] + 40, bx[1] + 20, by[1], bx[1] + fw[1] * 0.5, by[1]);
-    for (int k = 1; k < 5; ++k) cairo_line_to(cr, bx[k], by[k] + 10);
+    for (int k = 1; k < 5; ++k)
+        cairo_line_to(cr, bx[k], by[k] + 10);
     cairo_line_to(cr, bx[4] - fw[4] * 0.5, by[4] - 20);
     cairo_curve_to(cr, 140, 560, 120, 400, 190, 240);
     cairo_close_path(cr);
@@ -256,7 +265,8 @@ void hand(cairo_t* cr, const Job& j) {
     // cover the inner outlines where fingers join the palm
     cairo_new_path(cr);
     cairo_move_to(cr, 230, 300);
-    for (int k = 0; k < 5; ++k) cairo_line_to(cr, bx[k] + (tx[k] - bx[k]) * 0.12, by[k] + (ty[k] - by[k]) * 0.12);
+    for (int k = 0; k < 5; ++k)
+        cairo_line_to(cr, bx[k] + (tx[k] - bx[k]) * 0.12, by[k] + (ty[k] - by[k]) * 0.12);
     cairo_line_to(cr, 200, 420);
     cairo_close_path(cr);
     set(cr, pal::skin);
@@ -302,11 +312,13 @@ void foot(cairo_t* cr, const Job& j) {
         const double th = kToeRot[k] * kDeg, dx = std::sin(th), dy = std::cos(th);
         const double nw = kToeWidth * kToeScaleX[k], nh = kToeHeight * kToeScaleY[k];
         const double w = nw * 1.45;
-        const double tx = kToePlaces[k].x + dx * (nh * 0.5 - w * 0.3), ty = kToePlaces[k].y + dy * (nh * 0.5 - w * 0.3);
+        const double tx = kToePlaces[k].x + dx * (nh * 0.5 - w * 0.3),
+                     ty = kToePlaces[k].y + dy * (nh * 0.5 - w * 0.3);
         capsule(cr, tx - dx * (nh * 1.6), ty - dy * (nh * 1.6), tx, ty, w, pal::skin);
     }
     for (int k = 0; k < 5; ++k) {
-        placeNail(cr, kToeShape, kToePlaces[k].x, kToePlaces[k].y, kToeScaleX[k], kToeScaleY[k], kToeRot[k]);
+        placeNail(cr, kToeShape, kToePlaces[k].x, kToePlaces[k].y, kToeScaleX[k], kToeScaleY[k],
+                  kToeRot[k]);
         fillOutline(cr, kBed, 2);
     }
 }
@@ -314,7 +326,8 @@ void foot(cairo_t* cr, const Job& j) {
 void footNails(cairo_t* cr, const Job& j) {
     sceneFrame(cr, j.width, j.height, 392, 856);
     for (int k = 0; k < 5; ++k) {
-        placeNail(cr, kToeShape, kToePlaces[k].x, kToePlaces[k].y, kToeScaleX[k], kToeScaleY[k], kToeRot[k]);
+        placeNail(cr, kToeShape, kToePlaces[k].x, kToePlaces[k].y, kToeScaleX[k], kToeScaleY[k],
+                  kToeRot[k]);
         glossyNail(cr, kNailWhite, kToePlaces[k].x, kToePlaces[k].y, 40);
     }
 }
@@ -338,8 +351,10 @@ void bracelet(cairo_t* cr, double cx, double cy, double rx, double ry, int i) {
     for (int b = 0; b < 9; ++b) {
         const double a = kPi * 0.1 + b * kPi * 0.1;
         const double x = cx + std::cos(a) * rx, y = cy + std::sin(a) * ry;
-        if (i % 3 == 0) motif(cr, i, x, y, 9, hue(i + b));
-        else ellipse(cr, x, y, 7, 7), fillGloss(cr, hue(i + b), x, y, 7, 2);
+        if (i % 3 == 0)
+            motif(cr, i, x, y, 9, hue(i + b));
+        else
+            ellipse(cr, x, y, 7, 7), fillGloss(cr, hue(i + b), x, y, 7, 2);
     }
 }
 
@@ -362,8 +377,10 @@ void ring(cairo_t* cr, const Job& j) {
     cairo_rotate(cr, kHandRot[3] * kDeg);
     roundRect(cr, -w * 0.33, -5, w * 0.66, 12, 6);
     fillGloss(cr, pal::sun, 0, 0, w * 0.3, 2.5);
-    if (i % 2) motif(cr, 9, 0, -8, h * 0.26, hue(i));
-    else motif(cr, i, 0, -8, h * 0.26, hue(i));
+    if (i % 2)
+        motif(cr, 9, 0, -8, h * 0.26, hue(i));
+    else
+        motif(cr, i, 0, -8, h * 0.26, hue(i));
     cairo_restore(cr);
 }
 
@@ -463,7 +480,8 @@ void nailEntry(cairo_t* cr, const Job& j) {
         cairo_stroke(cr);
         motif(cr, i % 2 ? 9 : i, w / 2, h * 0.36, w * 0.16, hue(i));
     } else {
-        motif(cr, i - 1 + param(j, "shift", 0), w / 2, h / 2, w * 0.34, hue(i + param(j, "shift", 0)));
+        motif(cr, i - 1 + param(j, "shift", 0), w / 2, h / 2, w * 0.34,
+              hue(i + param(j, "shift", 0)));
     }
 }
 

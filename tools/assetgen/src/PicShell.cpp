@@ -13,13 +13,13 @@ constexpr double kPi = 3.14159265358979323846;
 
 Icon iconNamed(const std::string& n) {
     static const std::map<std::string, Icon> m = {
-        {"play", Icon::Play},        {"sound_on", Icon::SoundOn}, {"sound_off", Icon::SoundOff},
-        {"home", Icon::Home},        {"next", Icon::Next},        {"camera", Icon::Camera},
-        {"gear", Icon::Gear},        {"grid", Icon::Grid},        {"plus", Icon::Plus},
-        {"minus", Icon::Minus},      {"trash", Icon::Trash},      {"rot_left", Icon::RotLeft},
-        {"rot_right", Icon::RotRight}, {"close", Icon::Close},    {"mail", Icon::Mail},
-        {"star", Icon::Star},        {"hand", Icon::Hand},        {"finger", Icon::Finger},
-        {"palette", Icon::Palette},  {"pattern", Icon::Pattern},  {"sticker", Icon::Sticker}};
+        {"play", Icon::Play},          {"sound_on", Icon::SoundOn}, {"sound_off", Icon::SoundOff},
+        {"home", Icon::Home},          {"next", Icon::Next},        {"camera", Icon::Camera},
+        {"gear", Icon::Gear},          {"grid", Icon::Grid},        {"plus", Icon::Plus},
+        {"minus", Icon::Minus},        {"trash", Icon::Trash},      {"rot_left", Icon::RotLeft},
+        {"rot_right", Icon::RotRight}, {"close", Icon::Close},      {"mail", Icon::Mail},
+        {"star", Icon::Star},          {"hand", Icon::Hand},        {"finger", Icon::Finger},
+        {"palette", Icon::Palette},    {"pattern", Icon::Pattern},  {"sticker", Icon::Sticker}};
     auto it = m.find(n);
     return it == m.end() ? Icon::Star : it->second;
 }
@@ -47,9 +47,15 @@ void background(cairo_t* cr, const Job& j) {
         cairo_save(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         switch ((i + k) % 3) {
-            case 0: heart(cr, x, y, r); break;
-            case 1: star(cr, x, y, r, 0.5, 5, rng.range(0, 1)); break;
-            default: ellipse(cr, x, y, r, r); break;
+            case 0:
+                heart(cr, x, y, r);
+                break;
+            case 1:
+                star(cr, x, y, r, 0.5, 5, rng.range(0, 1));
+                break;
+            default:
+                ellipse(cr, x, y, r, r);
+                break;
         }
         set(cr, pal::white, 0.28);
         cairo_fill(cr);
@@ -117,10 +123,13 @@ void character(cairo_t* cr, const Job& j) {
 
 void button(cairo_t* cr, const Job& j) {
     const double c = std::min(j.width, j.height) / 2.0;
-    const Rgb base = hue(param(j, "hue", 0));
-    roundButton(cr, j.width / 2.0, j.height / 2.0 - 2, c - 4, base);
-    icon(cr, iconNamed(j.params.value("icon", std::string("star"))), j.width / 2.0,
-         j.height / 2.0 - 2, (c - 4) * 0.62);
+    const std::string key = std::to_string(at(j, 0, 0));
+    const int h = j.params.contains("hues") ? j.params["hues"].value(key, 0) : param(j, "hue", 0);
+    const std::string name = j.params.contains("icons")
+                                 ? j.params["icons"].value(key, std::string("star"))
+                                 : j.params.value("icon", std::string("star"));
+    roundButton(cr, j.width / 2.0, j.height / 2.0 - 2, c - 4, hue(h));
+    icon(cr, iconNamed(name), j.width / 2.0, j.height / 2.0 - 2, (c - 4) * 0.62);
 }
 
 void pill(cairo_t* cr, const Job& j) {
@@ -214,7 +223,8 @@ void loading(cairo_t* cr, const Job& j) {
     }
     ellipse(cr, c, c, c * 0.3, c * 0.3);
     fillGloss(cr, pal::lilac, c, c, c * 0.3, 3);
-    for (int d = 0; d < f; ++d) ellipse(cr, c - c * 0.15 + d * c * 0.1, c, c * 0.035, c * 0.035);
+    for (int d = 0; d < f; ++d)
+        ellipse(cr, c - c * 0.15 + d * c * 0.1, c, c * 0.035, c * 0.035);
     set(cr, pal::white);
     cairo_fill(cr);
 }
@@ -253,7 +263,8 @@ void slider(cairo_t* cr, const Job& j) {
 void arrowHint(cairo_t* cr, const Job& j) {
     const double h = j.height;
     std::vector<std::pair<double, double>> p;
-    for (const auto& q : j.params.at("points")) p.emplace_back(q.at(0).get<double>(), h - q.at(1).get<double>());
+    for (const auto& q : j.params.at("points"))
+        p.emplace_back(q.at(0).get<double>(), h - q.at(1).get<double>());
     auto path = [&]() {
         cairo_move_to(cr, p[0].first, p[0].second);
         if (p.size() == 3)
@@ -324,7 +335,9 @@ void pointerHand(cairo_t* cr, double x, double y, double s) {
     cairo_restore(cr);
 }
 
-void pointer(cairo_t* cr, const Job& j) { pointerHand(cr, j.width * 0.3, j.height * 0.08, j.width / 110.0); }
+void pointer(cairo_t* cr, const Job& j) {
+    pointerHand(cr, j.width * 0.3, j.height * 0.08, j.width / 110.0);
+}
 
 void tapHere(cairo_t* cr, const Job& j) {
     const double w = j.width, h = j.height;

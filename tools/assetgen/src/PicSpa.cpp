@@ -76,7 +76,8 @@ void mask(cairo_t* cr, const Job& j) {
     const Rgb c = hue(param(j, "hue", 2));
     cairo_new_path(cr);
     ellipse(cr, 0, 8 * kFs, 92 * kFs, 108 * kFs);
-    for (int k = -1; k <= 1; k += 2) ellipse(cr, k * 40 * kFs, 5 * kFs, 24 * kFs, 20 * kFs);
+    for (int k = -1; k <= 1; k += 2)
+        ellipse(cr, k * 40 * kFs, 5 * kFs, 24 * kFs, 20 * kFs);
     ellipse(cr, 0, 74 * kFs, 26 * kFs, 13 * kFs);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_pattern_t* g = cairo_pattern_create_radial(-40 * kFs, -40 * kFs, 5, 0, 0, 120 * kFs);
@@ -238,8 +239,10 @@ void tweezers(cairo_t* cr, double cx, double cy, double s, bool pinched) {
 void pad(cairo_t* cr, double cx, double cy, double s, Rgb c, bool crescent) {
     if (crescent) {
         cairo_move_to(cr, cx - 50 * s, cy - 10 * s);
-        cairo_curve_to(cr, cx - 30 * s, cy + 30 * s, cx + 30 * s, cy + 30 * s, cx + 50 * s, cy - 10 * s);
-        cairo_curve_to(cr, cx + 20 * s, cy + 5 * s, cx - 20 * s, cy + 5 * s, cx - 50 * s, cy - 10 * s);
+        cairo_curve_to(cr, cx - 30 * s, cy + 30 * s, cx + 30 * s, cy + 30 * s, cx + 50 * s,
+                       cy - 10 * s);
+        cairo_curve_to(cr, cx + 20 * s, cy + 5 * s, cx - 20 * s, cy + 5 * s, cx - 50 * s,
+                       cy - 10 * s);
         fillGloss(cr, c, cx, cy, 50 * s, 3);
     } else {
         ellipse(cr, cx, cy, 34 * s, 30 * s);
@@ -253,26 +256,46 @@ void pad(cairo_t* cr, double cx, double cy, double s, Rgb c, bool crescent) {
 
 void spaTool(cairo_t* cr, int t, double cx, double cy, double s, bool held, int piece) {
     switch (t) {
-        case 8: case 11: case 20: {
+        case 8:
+        case 11:
+        case 20: {
             const Rgb c = t == 8 ? pal::mint : t == 11 ? pal::pink : pal::sky;
-            if (held) maskBrush(cr, cx, cy, s * 1.1, c);
-            else jar(cr, cx, cy, s, c);
+            if (held)
+                maskBrush(cr, cx, cy, s * 1.1, c);
+            else
+                jar(cr, cx, cy, s, c);
             break;
         }
-        case 9: case 12: case 21: hairToolShower(cr, cx, cy, s); break;
-        case 10: case 13: case 22: sponge(cr, cx, cy, s, t == 10 ? pal::sun : t == 13 ? pal::coral : pal::lilac); break;
+        case 9:
+        case 12:
+        case 21:
+            hairToolShower(cr, cx, cy, s);
+            break;
+        case 10:
+        case 13:
+        case 22:
+            sponge(cr, cx, cy, s, t == 10 ? pal::sun : t == 13 ? pal::coral : pal::lilac);
+            break;
         case 14:
             cucumber(cr, cx - (held ? 0 : 28 * s), cy, 30 * s);
             if (!held) cucumber(cr, cx + 28 * s, cy + 6 * s, 30 * s);
             break;
-        case 15: steamer(cr, cx, cy + 10 * s, s); break;
-        case 16: remover(cr, cx, cy, s); break;
-        case 17: tweezers(cr, cx, cy, s, piece == 1); break;
+        case 15:
+            steamer(cr, cx, cy + 10 * s, s);
+            break;
+        case 16:
+            remover(cr, cx, cy, s);
+            break;
+        case 17:
+            tweezers(cr, cx, cy, s, piece == 1);
+            break;
         case 18:
             pad(cr, cx, cy - (held ? 0 : 18 * s), s, lighter(pal::lilac, 0.3), true);
             if (!held) pad(cr, cx, cy + 24 * s, s, lighter(pal::lilac, 0.3), true);
             break;
-        default: pad(cr, cx, cy, s, pal::cream, false); break;
+        default:
+            pad(cr, cx, cy, s, pal::cream, false);
+            break;
     }
 }
 

@@ -23,7 +23,8 @@ constexpr double kPi = 3.14159265358979323846;
 
 bool run(const std::vector<std::string>& args, std::string& error) {
     std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -102,8 +103,10 @@ struct Synth {
     }
     void normalise(double peak) {
         float m = 1e-6f;
-        for (float s : buf) m = std::max(m, std::fabs(s));
-        for (float& s : buf) s = float(s / m * peak);
+        for (float s : buf)
+            m = std::max(m, std::fabs(s));
+        for (float& s : buf)
+            s = float(s / m * peak);
     }
     void fadeEdges(double secs) {
         const size_t n = std::min(buf.size() / 2, size_t(secs * kRate));
@@ -115,7 +118,9 @@ struct Synth {
     }
 };
 
-double noteHz(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
+double noteHz(int semitonesFromA4) {
+    return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0);
+}
 
 std::vector<float> effect(const std::string& kind, unsigned seed) {
     if (kind == "tap") {
@@ -146,7 +151,8 @@ std::vector<float> effect(const std::string& kind, unsigned seed) {
     if (kind == "sparkle") {
         Synth s(0.9, seed);
         const int notes[] = {3, 7, 10, 15, 19, 22};
-        for (int i = 0; i < 6; ++i) s.tone(i * 0.07, 0.5, noteHz(notes[i] + 12), noteHz(notes[i] + 12), 0.4, 0.003, 0.1);
+        for (int i = 0; i < 6; ++i)
+            s.tone(i * 0.07, 0.5, noteHz(notes[i] + 12), noteHz(notes[i] + 12), 0.4, 0.003, 0.1);
         s.noise(0, 0.6, 0.08, 0.9, [](double u) { return (1 - u) * (1 - u); });
         s.normalise(0.55);
         return s.buf;
@@ -160,7 +166,8 @@ std::vector<float> effect(const std::string& kind, unsigned seed) {
     }
     if (kind == "rub") {
         Synth s(0.45, seed);
-        s.noise(0, 0.45, 0.6, 0.08, [](double u) { return std::sin(kPi * u) * (0.6 + 0.4 * std::sin(u * 40)); });
+        s.noise(0, 0.45, 0.6, 0.08,
+                [](double u) { return std::sin(kPi * u) * (0.6 + 0.4 * std::sin(u * 40)); });
         s.normalise(0.35);
         return s.buf;
     }
@@ -202,7 +209,8 @@ std::vector<float> effect(const std::string& kind, unsigned seed) {
         Synth s(1.6, seed);
         const int notes[] = {3, 7, 10, 15, 10, 15, 19};
         for (int i = 0; i < 7; ++i)
-            s.tone(i * 0.16, i == 6 ? 0.7 : 0.3, noteHz(notes[i]), noteHz(notes[i]), 0.4, 0.005, 0.3);
+            s.tone(i * 0.16, i == 6 ? 0.7 : 0.3, noteHz(notes[i]), noteHz(notes[i]), 0.4, 0.005,
+                   0.3);
         s.normalise(0.55);
         return s.buf;
     }
@@ -211,8 +219,8 @@ std::vector<float> effect(const std::string& kind, unsigned seed) {
     const int bars = 8;
     Synth s(bars * 4 * beat, seed);
     const int chords[4][3] = {{-9, -5, -2}, {-4, 0, 3}, {-7, -3, 0}, {-2, 2, 5}};  // C Am F G
-    const int melody[32] = {3, 7, 10, 7, 8, 7, 3, 5, 3, 5, 7, 12, 10, 8, 7, 5,
-                            3, 7, 10, 15, 12, 10, 8, 7, 5, 7, 8, 10, 7, 5, 3, 3};
+    const int melody[32] = {3, 7, 10, 7,  8,  7,  3, 5, 3, 5, 7, 12, 10, 8, 7, 5,
+                            3, 7, 10, 15, 12, 10, 8, 7, 5, 7, 8, 10, 7,  5, 3, 3};
     for (int bar = 0; bar < bars; ++bar) {
         const int* c = chords[bar % 4];
         const double t = bar * 4 * beat;
@@ -220,7 +228,8 @@ std::vector<float> effect(const std::string& kind, unsigned seed) {
         s.tone(t + beat * 2, beat * 2, noteHz(c[0] - 12), noteHz(c[0] - 12), 0.3, 0.01, 0.5);
         for (int b = 0; b < 4; ++b)
             for (int k = 0; k < 3; ++k)
-                s.tone(t + b * beat + 0.01 * k, beat * 0.9, noteHz(c[k]), noteHz(c[k]), 0.09, 0.01, 0.2);
+                s.tone(t + b * beat + 0.01 * k, beat * 0.9, noteHz(c[k]), noteHz(c[k]), 0.09, 0.01,
+                       0.2);
         for (int n = 0; n < 4; ++n) {
             const int m = melody[(bar * 4 + n) % 32];
             s.tone(t + n * beat, beat * 0.95, noteHz(m + 3), noteHz(m + 3), 0.22, 0.008, 0.25);
@@ -242,7 +251,8 @@ bool makeSound(const Job& job, const std::string& path, const std::string& tmpDi
         if (!run({"espeak-ng", "-v", "en-us+f3", "-s", "140", "-p", "60", words, "-w", wav}, error))
             return false;
     } else {
-        if (!writeWav(wav, effect(job.params.value("kind", std::string("tap")), hashSeed(job.name)))) {
+        if (!writeWav(wav,
+                      effect(job.params.value("kind", std::string("tap")), hashSeed(job.name)))) {
             error = "cannot write " + wav;
             return false;
         }

@@ -24,9 +24,11 @@ void expand(const Json& e, std::vector<Job>& out) {
     const std::string pattern = e.at("name").get<std::string>();
     std::vector<std::pair<int, int>> ranges;
     if (e.contains("ranges"))
-        for (const auto& r : e["ranges"]) ranges.emplace_back(r.at(0).get<int>(), r.at(1).get<int>());
+        for (const auto& r : e["ranges"])
+            ranges.emplace_back(r.at(0).get<int>(), r.at(1).get<int>());
     std::vector<int> idx(ranges.size());
-    for (size_t i = 0; i < ranges.size(); ++i) idx[i] = ranges[i].first;
+    for (size_t i = 0; i < ranges.size(); ++i)
+        idx[i] = ranges[i].first;
     while (true) {
         Job j;
         j.family = e.at("family").get<std::string>();
@@ -64,7 +66,8 @@ void expand(const Json& e, std::vector<Job>& out) {
 }
 
 bool endsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool generate(const Job& j, const fs::path& out, const fs::path& tmp, std::string& err) {
@@ -76,7 +79,8 @@ bool generate(const Job& j, const fs::path& out, const fs::path& tmp, std::strin
         }
         return renderPicture(j, path, err);
     }
-    if (endsWith(j.name, ".mp3") || endsWith(j.name, ".wav")) return makeSound(j, path, tmp.string(), err);
+    if (endsWith(j.name, ".mp3") || endsWith(j.name, ".wav"))
+        return makeSound(j, path, tmp.string(), err);
     if (endsWith(j.name, ".plist"))
         return j.family == "seed" ? writeSeed(j, path, err) : writeParticle(j, path, err);
     err = "unknown file kind";
@@ -95,21 +99,23 @@ int contactSheet(const std::vector<Job>& jobs, const fs::path& dir, const std::s
     cairo_t* cr = cairo_create(sheet);
     cairo_set_source_rgb(cr, 0.93, 0.93, 0.95);
     cairo_paint(cr);
-    text(cr, "Lumivelle asset pack: " + std::to_string(pics.size()) + " pictures", cols * cellW / 2.0,
-         20, 22, pal::pink);
+    text(cr, "Lumivelle asset pack: " + std::to_string(pics.size()) + " pictures",
+         cols * cellW / 2.0, 20, 22, pal::pink);
     for (size_t i = 0; i < pics.size(); ++i) {
         const double x = double(i % cols) * cellW, y = 40 + double(i / cols) * cellH;
         // A checkerboard behind each picture makes transparent areas visible.
         for (int cy = 0; cy < thumb; cy += 8)
             for (int cx = 0; cx < thumb; cx += 8) {
                 const bool dark = ((cx + cy) / 8) % 2;
-                cairo_set_source_rgb(cr, dark ? 0.82 : 0.97, dark ? 0.82 : 0.97, dark ? 0.85 : 0.97);
+                cairo_set_source_rgb(cr, dark ? 0.82 : 0.97, dark ? 0.82 : 0.97,
+                                     dark ? 0.85 : 0.97);
                 cairo_rectangle(cr, x + 10 + cx, y + 4 + cy, 8, 8);
                 cairo_fill(cr);
             }
         cairo_surface_t* img = cairo_image_surface_create_from_png((dir / pics[i]->name).c_str());
         if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {
-            const int w = cairo_image_surface_get_width(img), h = cairo_image_surface_get_height(img);
+            const int w = cairo_image_surface_get_width(img),
+                      h = cairo_image_surface_get_height(img);
             const double s = std::min(double(thumb) / w, double(thumb) / h);
             cairo_save(cr);
             cairo_translate(cr, x + 10 + (thumb - w * s) / 2, y + 4 + (thumb - h * s) / 2);
@@ -152,11 +158,16 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
-        if (a == "--manifest") manifestPath = next();
-        else if (a == "--out") outDir = next();
-        else if (a == "--contact-sheet") sheet = next();
-        else if (a == "--only") only = next();
-        else if (a == "--jobs") jobsN = std::max(1, std::atoi(next().c_str()));
+        if (a == "--manifest")
+            manifestPath = next();
+        else if (a == "--out")
+            outDir = next();
+        else if (a == "--contact-sheet")
+            sheet = next();
+        else if (a == "--only")
+            only = next();
+        else if (a == "--jobs")
+            jobsN = std::max(1, std::atoi(next().c_str()));
         else {
             usage();
             return 2;
@@ -177,7 +188,8 @@ int main(int argc, char** argv) {
     }
     std::vector<Job> jobs;
     try {
-        for (const auto& e : manifest.at("entries")) expand(e, jobs);
+        for (const auto& e : manifest.at("entries"))
+            expand(e, jobs);
     } catch (const std::exception& e) {
         std::cerr << "assetgen: bad manifest entry: " << e.what() << "\n";
         return 1;
@@ -187,7 +199,8 @@ int main(int argc, char** argv) {
     fs::create_directories(out, ec);
     if (!sheet.empty()) {
         bool missing = false;
-        for (const auto& j : jobs) missing = missing || !fs::exists(out / j.name);
+        for (const auto& j : jobs)
+            missing = missing || !fs::exists(out / j.name);
         if (!missing) return contactSheet(jobs, out, sheet, only);
     }
     const fs::path tmp = out / (".tmp-" + std::to_string(getpid()));
@@ -210,8 +223,10 @@ int main(int argc, char** argv) {
         }
     };
     std::vector<std::thread> pool;
-    for (unsigned t = 0; t < jobsN; ++t) pool.emplace_back(worker);
-    for (auto& t : pool) t.join();
+    for (unsigned t = 0; t < jobsN; ++t)
+        pool.emplace_back(worker);
+    for (auto& t : pool)
+        t.join();
     fs::remove_all(tmp, ec);
     const double secs =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

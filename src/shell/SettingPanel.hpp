@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Layer.hpp"
+#include "platform/input/EventListener.hpp"
+
+namespace lumi {
+class Menu;
+class MenuItemImage;
+}  // namespace lumi
+
+// The settings panel every play scene embeds: a toggle button that slides out a way back to the
+// activity chooser, a music-and-sound switch and a camera button. It also owns the back key of
+// the play scenes.
+class SettingPanel : public lumi::Layer {
+public:
+    static SettingPanel* create();
+    std::string gameClassName() const override { return "SettingPanel"; }
+
+    bool init() override;
+    void penal_open();
+    void settingAction(lumi::Node* sender);
+    void enablePanel(float dt);
+    void disablePanel();
+    void showPanel();
+    void hidePanel();
+    void jellyEffect(lumi::Node* node);
+    void level_btn_effect(float dt);
+    void navigationLevel(float dt);
+    void afterCaptured(bool succeeded, const std::string& path);
+    void onKeyReleased(lumi::KeyCode key, lumi::Event* event);
+
+    int32_t isOpen() const { return open_; }
+
+private:
+    SettingPanel() = default;
+    void scheduleEnablePanel(float delay);
+    void slideOut();
+    void toggle();
+
+    lumi::MenuItemImage* buttons_[4] = {};
+    lumi::Menu* menu_ = nullptr;
+    int32_t open_ = 0;
+};
