@@ -6,6 +6,7 @@
 #include "app/Keys.hpp"
 #include "platform/actions/Actions.hpp"
 #include "platform/audio/AudioEngine.hpp"
+#include "platform/core/Inspection.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/core/Stage.hpp"
@@ -44,6 +45,8 @@ bool CommanBridge::init() {
     if (!Layer::init()) return false;
     ad_gate_ = 1;
     ad_counter_ = 7;
+    Inspection::instance().add("CommanBridge.ad_gate", [this] { return ad_gate_; });
+    Inspection::instance().add("CommanBridge.ad_counter", [this] { return ad_counter_; });
     return true;
 }
 

@@ -298,7 +298,8 @@ void ParticleSystem::draw(RenderQueue& queue, const AffineTransform& transform) 
         float c = std::cos(radians) * half, s = std::sin(radians) * half;
         for (int i = 0; i < 4; ++i) {
             // Clockwise by the particle's rotation.
-            Vec2 offset{kCorners[i].x * c - kCorners[i].y * s, kCorners[i].x * s + kCorners[i].y * c};
+            Vec2 offset{kCorners[i].x * c + kCorners[i].y * s,
+                        -kCorners[i].x * s + kCorners[i].y * c};
             Vec2 v = transform.apply(p.position + offset);
             q.vertices[i] = {v.x, v.y, kUV[i].x, kUV[i].y};
         }

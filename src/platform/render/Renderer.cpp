@@ -52,12 +52,14 @@ Renderer::~Renderer() {
 
 bool Renderer::prepareResources() {
     if (resourcesReady_) return true;
+    if (resourcesFailed_ || GLContext::current() != &context_) return false;
     spriteProgram_ =
         RefPtr<GLProgram>(engineProgram(shader::kSpriteProgramName, shader::kSpriteFragment));
     colorProgram_ =
         RefPtr<GLProgram>(engineProgram(shader::kColorProgramName, shader::kColorFragment));
     if (!spriteProgram_->prepare() || !colorProgram_->prepare()) {
         log("gl", "the engine's own shaders do not compile; nothing can be drawn");
+        resourcesFailed_ = true;
         return false;
     }
     std::vector<uint16_t> indices(size_t(kMaxQuadsPerBatch) * 6);
@@ -117,7 +119,7 @@ void Renderer::drawFrame(const FrameView& view) {
 }
 
 void Renderer::drawQueue(const RenderQueue& queue, const Mat4& projection) {
-    if (queue.commands().empty() || !prepareResources()) return;
+    if (queue.commands().empty() || !context_.makeCurrent() || !prepareResources()) return;
     if (depth_ == passes_.size()) passes_.emplace_back();
     Pass& pass = passes_[depth_];
     ++depth_;
@@ -174,8 +176,8 @@ void Renderer::build(Pass& pass, const RenderQueue& queue) {
 
         Item* last = pass.items.empty() ? nullptr : &pass.items.back();
         bool joins = last && !last->custom && !last->state && !q.programState &&
-                     last->program == program && last->texture == texture &&
-                     last->blend == blend && last->quadCount < kMaxQuadsPerBatch;
+                     last->program == program && last->texture == texture && last->blend == blend &&
+                     last->quadCount < kMaxQuadsPerBatch;
         if (joins) {
             ++last->quadCount;
         } else {

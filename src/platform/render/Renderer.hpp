@@ -82,6 +82,7 @@ class Renderer : public FrameRenderer {
 
     GLContext& context_;
     bool resourcesReady_ = false;
+    bool resourcesFailed_ = false;
     RefPtr<GLProgram> spriteProgram_;
     RefPtr<GLProgram> colorProgram_;
     uint32_t indexBuffer_ = 0;

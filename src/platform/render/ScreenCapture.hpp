@@ -10,7 +10,7 @@ namespace lumi {
 // the frame in which it was asked for has been drawn; the completion runs right after, on the
 // loop thread, with whether it worked and the file's full path.
 class ScreenCapture {
-public:
+  public:
     using Completion = std::function<void(bool succeeded, const std::string& path)>;
 
     static ScreenCapture& instance();
@@ -20,7 +20,7 @@ public:
     void failNext() { failNext_ = true; }
     size_t pending() const { return pending_.size(); }
 
-private:
+  private:
     ScreenCapture();
     void completePending();
 

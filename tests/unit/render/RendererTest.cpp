@@ -551,6 +551,32 @@ TEST_F(RendererTest, DamagedImageDataIsLoggedOnceAndDrawsNothing) {
     EXPECT_EQ(logs.lines("texture").size(), 1u);
 }
 
+TEST_F(RendererTest, TexturesAndProgramsMoveOnToANewContext) {
+    std::string red = png("red.png", 20, 20, solidImage(20, 20, kRed));
+    RefPtr<Scene> scene(Scene::create());
+    Sprite* sprite = Sprite::create(red);
+    sprite->setPosition(50, 50);
+    scene->addChild(sprite);
+    draw(scene.get());
+    EXPECT_TRUE(near(pixel(50, 50), kRed, 0));
+    {
+        auto second = HeadlessGLContext::create(100, 100);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(GLContext::current(), second.get());
+        EXPECT_EQ(sprite->getTexture()->getName(), 0u) << "the old name means nothing here";
+        Renderer other(*second);
+        other.drawFrame({scene.get()});
+        ASSERT_TRUE(readFramebuffer(frame_));
+        EXPECT_EQ(frame_.width, 100);
+        // 50 of 768 points across 100 pixels.
+        EXPECT_TRUE(near(pixel(6, 5), kRed, 0));
+        EXPECT_EQ(other.lastFrameStats().drawCalls, 1);
+    }
+    // The first context outlived the second and still draws.
+    draw(scene.get());
+    EXPECT_TRUE(near(pixel(50, 50), kRed, 0));
+}
+
 TEST_F(RendererTest, FramebufferPngIsTheFrameTopRowFirst) {
     Scene* scene = Scene::create();
     // Red along the bottom of the window, as design space has it.
