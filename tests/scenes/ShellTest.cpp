@@ -247,5 +247,47 @@ TEST_F(ShellTest, PanelOpensClosesRewardsAndLeadsBackToTheChooser) {
     EXPECT_EQ(scenes.back()["fade"], 0.5);
 }
 
+TEST_F(ShellTest, CameraSharesAFullHeightPictureAndStaysInertUntilTheShareEnds) {
+    RunResult r = play("panel_camera.script", {"--scene", "Panel_Test_Scene"});
+    auto captures = r.events("capture");
+    ASSERT_EQ(captures.size(), 2u) << "the tap during the share took no picture";
+    EXPECT_EQ(captures[0]["name"], "Saved_Image.png");
+    EXPECT_EQ(captures[0]["ok"], true);
+    EXPECT_TRUE(fs::exists(r.data() / "Saved_Image.png"));
+
+    // The squeeze is back at once after the picture was taken at full height.
+    EXPECT_DOUBLE_EQ(r.readJson("after_capture.json")["sy"].get<double>(), 0.875);
+    auto panels = nodesOfClass(r.readJson("after_capture.json"), "SettingPanel");
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(panels[0]["visible"], true);
+
+    EXPECT_EQ(r.readJson("sharing.json")["isShareRunning"], true);
+    EXPECT_EQ(r.readJson("shared.json")["isShareRunning"], false);
+    auto shares = r.events("host");
+    int sharePhoto = 0, loadingBar = 0;
+    for (const auto& h : shares) {
+        if (h["method"] == "sharePhoto") {
+            ++sharePhoto;
+            EXPECT_EQ(h["sig"], "(Ljava/lang/String;)V");
+            EXPECT_EQ(h["args"][0], (r.data() / "Saved_Image.png").string());
+        }
+        loadingBar += h["method"] == "showLoadingBar";
+    }
+    EXPECT_EQ(sharePhoto, 2);
+    EXPECT_EQ(loadingBar, 2);
+}
+
+TEST_F(ShellTest, FailedScreenshotGivesTheCameraBack) {
+    RunResult r = play("panel_capture_fail.script", {"--scene", "Panel_Test_Scene"});
+    auto captures = r.events("capture");
+    ASSERT_EQ(captures.size(), 1u);
+    EXPECT_EQ(captures[0]["ok"], false);
+    auto panels = nodesOfClass(r.readJson("after_failure.json"), "SettingPanel");
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(panels[0]["visible"], true);
+    EXPECT_EQ(r.readJson("after_failure.json.globals")["isShareRunning"], false);
+    EXPECT_TRUE(r.events("host").size() == 1u) << "only the loading bar: nothing to share";
+}
+
 }  // namespace
 }  // namespace lumi::test

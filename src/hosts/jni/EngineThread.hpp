@@ -12,7 +12,7 @@ namespace lumi::jni {
 // The library's loop thread. The game's start-up, its frames and every look at its state run
 // here, so the game keeps the one thread it was written for whichever Java thread drives it.
 class EngineThread {
-public:
+  public:
     using Task = std::function<void()>;
 
     // Starts the thread; `onStart` runs first on it and `onExit` last. False when it runs already.
@@ -26,7 +26,7 @@ public:
     bool isRunning() const;
     bool isLoopThread() const;
 
-private:
+  private:
     struct Queued {
         Task task;
         std::promise<void> done;

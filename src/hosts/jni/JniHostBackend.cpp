@@ -13,13 +13,13 @@ namespace lumi::jni {
 namespace {
 
 class Detacher {
-public:
+  public:
     void arm(JavaVM* vm) { vm_ = vm; }
     ~Detacher() {
         if (vm_) vm_->DetachCurrentThread();
     }
 
-private:
+  private:
     JavaVM* vm_ = nullptr;
 };
 
@@ -37,7 +37,8 @@ std::string_view descriptorOf(const HostArg& arg) {
 // Reads one field descriptor from the front of `sig`; empty when malformed.
 std::string_view takeDescriptor(std::string_view& sig) {
     size_t length = 0;
-    while (length < sig.size() && sig[length] == '[') ++length;
+    while (length < sig.size() && sig[length] == '[')
+        ++length;
     if (length == sig.size()) return {};
     char c = sig[length];
     if (c == 'L') {
@@ -97,7 +98,8 @@ JniHostBackend::~JniHostBackend() {
     if (classes_.empty()) return;
     JNIEnv* env = currentEnv(vm_, "lumi-host");
     if (!env) return;
-    for (auto& [name, cls] : classes_) env->DeleteGlobalRef(cls);
+    for (auto& [name, cls] : classes_)
+        env->DeleteGlobalRef(cls);
 }
 
 bool JniHostBackend::openURL(const std::string& url) {
@@ -164,7 +166,8 @@ std::optional<bool> JniHostBackend::call(Returns returns, const std::string& cla
         if (const auto* text = std::get_if<std::string>(&args[i])) {
             jstring s = newString(env, *text);
             if (!s) {
-                for (jstring made : strings) env->DeleteLocalRef(made);
+                for (jstring made : strings)
+                    env->DeleteLocalRef(made);
                 ++threw_;
                 return std::nullopt;
             }
@@ -191,7 +194,8 @@ std::optional<bool> JniHostBackend::call(Returns returns, const std::string& cla
         env->ExceptionDescribe();
         env->ExceptionClear();
     }
-    for (jstring s : strings) env->DeleteLocalRef(s);
+    for (jstring s : strings)
+        env->DeleteLocalRef(s);
     if (threw) {
         ++threw_;
         log("jni", "host method " + key + " threw; the call counts as failed");

@@ -24,7 +24,7 @@ JNIEnv* currentEnv(JavaVM* vm, const char* threadName);
 // skipped (logged once) and a Java exception it throws is described and cleared. Either way the
 // call counts as failed, so a boolean method answers false.
 class JniHostBackend : public HostBackend {
-public:
+  public:
     struct Stats {
         uint64_t calls = 0;    // reached the Java method
         uint64_t skipped = 0;  // not found, or arguments that do not fit the signature
@@ -49,7 +49,7 @@ public:
 
     Stats stats() const;
 
-private:
+  private:
     enum class Returns { Void, Boolean };
 
     // The call's boolean answer (false for void methods), or nothing when it failed.

@@ -3,6 +3,7 @@
 // loop (the two that return text answer at once), and the life-cycle natives run theirs on the
 // library's loop thread and wait for it.
 
+#include <EGL/egl.h>
 #include <jni.h>
 
 #include <deque>
@@ -104,6 +105,9 @@ void shutDown() {
     AutoreleasePool::instance().drain();
     lib.app.reset();
     Trace::instance().close();
+    // The offscreen GL context is current on this thread, which ends now; released, it can be
+    // torn down from the thread that exits the process.
+    eglReleaseThread();
 }
 
 void runFrames(jint frames) {
@@ -242,9 +246,8 @@ jboolean start(JNIEnv* env, jclass activity, const StartOptions& options) {
     }
 
     lib.previousBackend = Host::instance().backend();
-    lib.backend = std::make_shared<JniHostBackend>(lib.vm, lib.activity,
-                                                   build::kAppActivityClassName,
-                                                   lib.previousBackend);
+    lib.backend = std::make_shared<JniHostBackend>(
+        lib.vm, lib.activity, build::kAppActivityClassName, lib.previousBackend);
     Host::instance().setBackend(lib.backend);
 
     JavaVM* vm = lib.vm;
@@ -339,9 +342,13 @@ JNIEXPORT void JNICALL LUMI_JNI_NATIVE(rewardAdFailedCallback)(JNIEnv*, jclass) 
     natives::rewardAdFailedCallback();
 }
 
-JNIEXPORT void JNICALL LUMI_JNI_NATIVE(volumeOff)(JNIEnv*, jclass) { natives::volumeOff(); }
+JNIEXPORT void JNICALL LUMI_JNI_NATIVE(volumeOff)(JNIEnv*, jclass) {
+    natives::volumeOff();
+}
 
-JNIEXPORT void JNICALL LUMI_JNI_NATIVE(volumeOn)(JNIEnv*, jclass) { natives::volumeOn(); }
+JNIEXPORT void JNICALL LUMI_JNI_NATIVE(volumeOn)(JNIEnv*, jclass) {
+    natives::volumeOn();
+}
 
 JNIEXPORT void JNICALL LUMI_JNI_NATIVE(saveShareCallback)(JNIEnv*, jclass) {
     natives::saveShareCallback();
@@ -403,6 +410,8 @@ JNIEXPORT jboolean JNICALL LUMI_JNI_NATIVE(nativeCallHost)(JNIEnv* env, jclass, 
 }
 
 // Flushes the store, ends the scenes and the loop thread. The game cannot start again.
-JNIEXPORT void JNICALL LUMI_JNI_NATIVE(nativeStop)(JNIEnv*, jclass) { stop(); }
+JNIEXPORT void JNICALL LUMI_JNI_NATIVE(nativeStop)(JNIEnv*, jclass) {
+    stop();
+}
 
 }  // extern "C"

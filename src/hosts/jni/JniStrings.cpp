@@ -32,7 +32,8 @@ char32_t decodeUtf8(std::string_view& in) {
         return kReplacement;
     }
     size_t i = 1;
-    for (; i < length && i < in.size() && (byte(i) & 0xC0) == 0x80; ++i) cp = (cp << 6) | (byte(i) & 0x3F);
+    for (; i < length && i < in.size() && (byte(i) & 0xC0) == 0x80; ++i)
+        cp = (cp << 6) | (byte(i) & 0x3F);
     in.remove_prefix(i);
     if (i < length || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
         return kReplacement;
