@@ -140,5 +140,31 @@ TEST_F(BridgeTest, RatingPromptOffersTheButtonTheStarsAskFor) {
     EXPECT_EQ(r.readJson("globals.json")["isReviewRunning"], false);
 }
 
+TEST_F(BridgeTest, BackKeyClosesThePromptOnTheChooserOnly) {
+    RunResult chooser = play("prompt_back.script", {"--scene", "Level_Screen"});
+    EXPECT_TRUE(nodesOfClass(chooser.readJson("closed.json"), "RatePopup").empty());
+    EXPECT_EQ(chooser.readJson("closed.json")["children"][0]["class"], "Level_Screen");
+    // The flag follows 0.3 s later, so the closing key does nothing else.
+    EXPECT_EQ(chooser.readJson("just_closed.json")["isReviewRunning"], true);
+    EXPECT_EQ(chooser.readJson("later.json")["isReviewRunning"], false);
+    EXPECT_EQ(chooser.events("scene").size(), 1u) << "the chooser stayed";
+
+    RunResult hair = play("hair_prompt_back.script", {"--scene", "Hair_Level"});
+    EXPECT_EQ(nodesOfClass(hair.readJson("still.json"), "RatePopup").size(), 1u);
+    EXPECT_EQ(hair.events("scene").size(), 1u);
+}
+
+TEST_F(BridgeTest, HostBannerOfZeroGivesTheFullHeightBack) {
+    RunResult r = play("resetviewscale_zero.script");
+    EXPECT_DOUBLE_EQ(r.readJson("kv.json")["AdScaleRatio"].get<double>(), 1.0);
+    EXPECT_DOUBLE_EQ(r.readJson("back_to_full.json")["sy"].get<double>(), 1.0);
+    std::vector<double> ratios;
+    for (const auto& kv : r.events("kv"))
+        if (kv["key"] == "AdScaleRatio") ratios.push_back(kv["value"]);
+    ASSERT_EQ(ratios.size(), 3u);
+    EXPECT_NEAR(ratios[1], 1 - 300.0 / 1024, 1e-6);
+    EXPECT_EQ(ratios[2], 1.0);
+}
+
 }  // namespace
 }  // namespace lumi::test

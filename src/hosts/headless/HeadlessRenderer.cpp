@@ -9,17 +9,16 @@
 namespace lumi {
 
 void installHeadlessRenderer(Stage& stage) {
-    // Both live until the process ends: textures and programs made later belong to this context.
-    static std::unique_ptr<HeadlessGLContext> context;
-    static std::unique_ptr<Renderer> renderer;
+    // Both are kept until the process ends, never destroyed: tearing an EGL context down during
+    // static destruction races the driver's own teardown.
     Size window = stage.getWindowSize();
-    context = HeadlessGLContext::create(int(window.width), int(window.height));
+    HeadlessGLContext* context =
+        HeadlessGLContext::create(int(window.width), int(window.height)).release();
     if (!context) {
         log("runner", "no offscreen GL context: frames are not drawn");
         return;
     }
-    renderer = std::make_unique<Renderer>(*context);
-    stage.setFrameRenderer(renderer.get());
+    stage.setFrameRenderer(new Renderer(*context));
 }
 
 }  // namespace lumi

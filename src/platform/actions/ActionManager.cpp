@@ -38,7 +38,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     for (Entry& e : entries_)
         if (!e.dead && e.target == target) {
             e.dead = true;
-            e.action->stop();
+            if (!dying) e.action->stop();
         }
 }
 

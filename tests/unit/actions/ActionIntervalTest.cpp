@@ -244,8 +244,8 @@ TEST_F(IntervalActions, RotateToTakesStartModulo360AndShortensTurnsOver180) {
     }
 }
 
-// Clock hands of the spa timer and the spinning play button: every frame turns the hand
-// clockwise, never back, and each pair of half turns (or each 720) is one full turn.
+// A hand driven by pairs of half turns, and one driven by repeated turns to 720: every frame
+// turns it clockwise, never back, and each pair (or each 720) is one full turn.
 TEST_F(IntervalActions, RepeatedRotateToKeepsTurningClockwise) {
     struct Hand {
         const char* name;
@@ -255,13 +255,13 @@ TEST_F(IntervalActions, RepeatedRotateToKeepsTurningClockwise) {
         float turns;
     };
     const std::vector<Hand> hands = {
-        {"second hand",
+        {"half turns",
          [] {
              return Repeat::create(
                  Sequence::create(RotateTo::create(0.1f, 180), RotateTo::create(0.1f, 360)), 20);
          },
          240, 360, 20},
-        {"play button", [] { return Repeat::create(RotateTo::create(1, 720), 3); }, 180, 360, 3},
+        {"to 720", [] { return Repeat::create(RotateTo::create(1, 720), 3); }, 180, 360, 3},
     };
     for (const Hand& h : hands) {
         SCOPED_TRACE(h.name);

@@ -73,13 +73,13 @@ TEST_F(FrameAnimation, RestoresTheOriginalImageOnlyWhenAsked) {
 TEST_F(FrameAnimation, LoopsForeverUnderRepeatForever) {
     Sprite* sprite = addSprite();
     sprite->runAction(RepeatForever::create(Animate::create(Animation::createWithFileNames(
-        {"Loding_1.png", "Loding_2.png", "Loding_3.png", "Loding_4.png"}, 0.5f, 1))));
+        {"spin_1.png", "spin_2.png", "spin_3.png", "spin_4.png"}, 0.5f, 1))));
     step(119);
-    EXPECT_EQ(sprite->getFileName(), "Loding_4.png");
+    EXPECT_EQ(sprite->getFileName(), "spin_4.png");
     step();
-    EXPECT_EQ(sprite->getFileName(), "Loding_1.png");
+    EXPECT_EQ(sprite->getFileName(), "spin_1.png");
     step(30);
-    EXPECT_EQ(sprite->getFileName(), "Loding_2.png");
+    EXPECT_EQ(sprite->getFileName(), "spin_2.png");
     EXPECT_EQ(sprite->getNumberOfRunningActions(), 1u);
 }
 

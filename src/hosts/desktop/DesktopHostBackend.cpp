@@ -1,0 +1,183 @@
+#include "hosts/desktop/DesktopHostBackend.hpp"
+
+#include <SDL.h>
+
+#include <array>
+#include <cctype>
+#include <filesystem>
+
+#include "platform/core/Log.hpp"
+
+namespace lumi {
+
+namespace {
+
+enum class Kind { Void, Boolean };
+
+// Host methods of the game's activity that the desktop answers, and what it does for each.
+enum class Action { ExitDialog, Share, LogOnly, AnswerFalse };
+
+struct Method {
+    const char* name;
+    const char* signature;
+    Kind kind;
+    Action action;
+};
+
+constexpr std::array kMethods{
+    Method{"showExitPop", "()V", Kind::Void, Action::ExitDialog},
+    Method{"sharePhoto", "(Ljava/lang/String;)V", Kind::Void, Action::Share},
+    Method{"showLoadingBar", "()V", Kind::Void, Action::LogOnly},
+    Method{"BannerLoad", "()V", Kind::Void, Action::LogOnly},
+    Method{"BannerUnLoad", "()V", Kind::Void, Action::LogOnly},
+    Method{"Ads_No_Display", "()V", Kind::Void, Action::LogOnly},
+    Method{"showApplovinFullAd", "()Z", Kind::Boolean, Action::AnswerFalse},
+    Method{"showStartAppFullAd", "()Z", Kind::Boolean, Action::AnswerFalse},
+};
+
+const Method* findMethod(const std::string& name) {
+    for (const Method& m : kMethods)
+        if (name == m.name) return &m;
+    return nullptr;
+}
+
+bool askQuitWithMessageBox() {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.window = SDL_GL_GetCurrentWindow();
+    box.title = "Lumivelle";
+    box.message = "Quit?";
+    box.numbuttons = SDL_arraysize(buttons);
+    box.buttons = buttons;
+    int chosen = 0;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+        log("host", std::string("no exit dialog: ") + SDL_GetError());
+        return false;
+    }
+    return chosen == 1;
+}
+
+}  // namespace
+
+DesktopHostBackend::Platform DesktopHostBackend::sdlPlatform() {
+    Platform p;
+    p.openUrl = [](const std::string& url) {
+        if (SDL_OpenURL(url.c_str()) == 0) return true;
+        log("host", "the system did not open '" + url + "': " + SDL_GetError());
+        return false;
+    };
+    p.confirmQuit = askQuitWithMessageBox;
+    p.quit = [] {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    };
+    return p;
+}
+
+DesktopHostBackend::DesktopHostBackend(Platform platform) : platform_(std::move(platform)) {}
+
+bool DesktopHostBackend::openURL(const std::string& url) {
+    if (!isOpenableUrl(url)) {
+        log("host", "refused to open a malformed URL");
+        return false;
+    }
+    return platform_.openUrl && platform_.openUrl(url);
+}
+
+bool DesktopHostBackend::notCallable(const std::string& method, const std::string& signature,
+                                     const std::string& why) {
+    std::lock_guard lock(mutex_);
+    if (reported_.insert(method + signature).second)
+        log("host", "no desktop host method " + method + signature + ": " + why);
+    return false;
+}
+
+bool DesktopHostBackend::callStaticVoidMethod(const std::string&, const std::string& method,
+                                              const std::string& signature,
+                                              const std::vector<HostArg>& args) {
+    const Method* m = findMethod(method);
+    if (!m || m->kind != Kind::Void || signature != m->signature)
+        return notCallable(method, signature, m ? "another signature" : "unknown");
+    switch (m->action) {
+        case Action::ExitDialog:
+            if (!args.empty()) return notCallable(method, signature, "arguments do not fit");
+            if (platform_.confirmQuit && platform_.confirmQuit() && platform_.quit)
+                platform_.quit();
+            return true;
+        case Action::Share:
+            if (args.size() != 1 || !std::holds_alternative<std::string>(args[0]))
+                return notCallable(method, signature, "arguments do not fit");
+            sharePhoto(std::get<std::string>(args[0]));
+            return true;
+        case Action::LogOnly:
+            if (!args.empty()) return notCallable(method, signature, "arguments do not fit");
+            log("host", method + ": nothing to show on the desktop");
+            return true;
+        case Action::AnswerFalse:
+            break;
+    }
+    return notCallable(method, signature, "unknown");
+}
+
+std::optional<bool> DesktopHostBackend::callStaticBooleanMethod(
+    const std::string&, const std::string& method, const std::string& signature,
+    const std::vector<HostArg>& args) {
+    const Method* m = findMethod(method);
+    if (!m || m->kind != Kind::Boolean || signature != m->signature) {
+        notCallable(method, signature, m ? "another signature" : "unknown");
+        return std::nullopt;
+    }
+    if (!args.empty()) {
+        notCallable(method, signature, "arguments do not fit");
+        return std::nullopt;
+    }
+    return false;
+}
+
+void DesktopHostBackend::sharePhoto(const std::string& path) {
+    std::filesystem::path picture(path);
+    if (picture.is_absolute() && picture.has_parent_path()) {
+        std::string folder = fileUrl(picture.parent_path().string());
+        if (!platform_.openUrl || !platform_.openUrl(folder))
+            log("host", "sharePhoto: could not show the picture's folder");
+    } else {
+        log("host", "sharePhoto: not an absolute path: '" + path + "'");
+    }
+    // The share is over either way; the game keeps its camera button off until it hears so.
+    if (platform_.callNative) platform_.callNative("saveShareCallback");
+}
+
+bool isOpenableUrl(const std::string& url) {
+    auto colon = url.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == url.size()) return false;
+    if (!std::isalpha(static_cast<unsigned char>(url[0]))) return false;
+    for (size_t i = 1; i < colon; ++i) {
+        unsigned char c = static_cast<unsigned char>(url[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+    }
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+std::string fileUrl(const std::string& absolutePath) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : absolutePath) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 15];
+        }
+    }
+    return url;
+}
+
+}  // namespace lumi

@@ -1,0 +1,136 @@
+#include "hosts/desktop/DesktopLoop.hpp"
+
+#include "hosts/desktop/SessionRecorder.hpp"
+#include "platform/core/Application.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/Registry.hpp"
+#include "platform/core/Stage.hpp"
+
+namespace lumi {
+
+void InputQueue::push(HostInput input) {
+    queue_.push_back(std::move(input));
+}
+
+void InputQueue::pointerPressed(Vec2 pixels) {
+    std::lock_guard lock(mutex_);
+    if (pressed_) return;
+    pressed_ = true;
+    push({HostInput::Kind::Down, pixels, {}});
+}
+
+void InputQueue::pointerMoved(Vec2 pixels) {
+    std::lock_guard lock(mutex_);
+    if (pressed_) push({HostInput::Kind::Move, pixels, {}});
+}
+
+void InputQueue::pointerReleased(Vec2 pixels) {
+    std::lock_guard lock(mutex_);
+    if (!pressed_) return;
+    pressed_ = false;
+    push({HostInput::Kind::Up, pixels, {}});
+}
+
+void InputQueue::backReleased() {
+    std::lock_guard lock(mutex_);
+    push({HostInput::Kind::Back, {}, {}});
+}
+
+void InputQueue::enterBackground() {
+    std::lock_guard lock(mutex_);
+    if (background_) return;
+    background_ = true;
+    push({HostInput::Kind::Background, {}, {}});
+}
+
+void InputQueue::enterForeground() {
+    std::lock_guard lock(mutex_);
+    if (!background_) return;
+    background_ = false;
+    push({HostInput::Kind::Foreground, {}, {}});
+}
+
+void InputQueue::callNative(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    push({HostInput::Kind::Native, {}, name});
+}
+
+std::optional<HostInput> InputQueue::next() {
+    std::lock_guard lock(mutex_);
+    if (queue_.empty()) return std::nullopt;
+    HostInput input = std::move(queue_.front());
+    queue_.pop_front();
+    if (input.kind == HostInput::Kind::Move) {
+        while (!queue_.empty() && queue_.front().kind == HostInput::Kind::Move) {
+            input.pixels = queue_.front().pixels;
+            queue_.pop_front();
+        }
+    }
+    return input;
+}
+
+bool InputQueue::empty() const {
+    std::lock_guard lock(mutex_);
+    return queue_.empty();
+}
+
+bool InputQueue::isPointerPressed() const {
+    std::lock_guard lock(mutex_);
+    return pressed_;
+}
+
+DesktopLoop::DesktopLoop(Stage& stage, Application& app, SessionRecorder* recorder,
+                         std::function<void()> present)
+    : stage_(stage), app_(app), recorder_(recorder), present_(std::move(present)) {}
+
+void DesktopLoop::backPressed() {
+    stage_.queueKey(KeyCode::Back, true);
+}
+
+void DesktopLoop::step() {
+    using Kind = HostInput::Kind;
+    using Phase = EventDispatcher::TouchPhase;
+    RecordedStep recorded;
+    if (std::optional<HostInput> input = input_.next()) {
+        auto touch = [&](Phase phase, RecordedStep::Kind kind) {
+            stage_.queueTouch(phase, 0, input->pixels);
+            recorded.kind = kind;
+            recorded.point = replayableDesignPoint(stage_, input->pixels);
+        };
+        switch (input->kind) {
+            case Kind::Down: touch(Phase::Began, RecordedStep::Kind::Down); break;
+            case Kind::Move: touch(Phase::Moved, RecordedStep::Kind::Move); break;
+            case Kind::Up: touch(Phase::Ended, RecordedStep::Kind::Up); break;
+            case Kind::Back:
+                stage_.queueKey(KeyCode::Back, false);
+                recorded.kind = RecordedStep::Kind::Back;
+                break;
+            case Kind::Background:
+                app_.applicationDidEnterBackground();
+                recorded.kind = RecordedStep::Kind::Background;
+                break;
+            case Kind::Foreground:
+                app_.applicationWillEnterForeground();
+                recorded.kind = RecordedStep::Kind::Foreground;
+                break;
+            case Kind::Native:
+                if (NativeRegistry::instance().call(input->native, std::nullopt)) {
+                    recorded.kind = RecordedStep::Kind::Native;
+                    recorded.native = input->native;
+                } else {
+                    log("desktop", "the game has no native '" + input->native + "'");
+                }
+                break;
+        }
+    }
+    double dt = stage_.getAnimationInterval();
+    if (stage_.isAnimating()) {
+        stage_.frame(dt);
+        if (present_) present_();
+    } else {
+        stage_.advanceClock(dt);
+    }
+    if (recorder_) recorder_->step(recorded);
+}
+
+}  // namespace lumi

@@ -1,0 +1,124 @@
+#include "hosts/desktop/LaunchOptions.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/Log.hpp"
+#include "platform/storage/KeyValueStore.hpp"
+
+namespace fs = std::filesystem;
+
+namespace lumi {
+
+namespace {
+
+// The whole text must be one finite number.
+bool parseNumber(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    if (*begin == '+') ++begin;
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+std::string executableDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+}  // namespace
+
+std::string defaultAssetDirectory() {
+    if (const char* env = std::getenv("LUMI_ASSETS"); env && *env) return env;
+    std::string dir = executableDir();
+    for (const char* candidate : {"/../assets", "/assets"}) {
+        std::error_code ec;
+        fs::path p = fs::path(dir + candidate);
+        if (fs::is_directory(p, ec)) return fs::canonical(p, ec).string();
+    }
+    return dir + "/../assets";
+}
+
+bool parseWindowSize(const std::string& text, Size& size) {
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    double w, h;
+    if (!parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h)) return false;
+    if (w < 1 || h < 1 || w > 16384 || h > 16384 || w != std::floor(w) || h != std::floor(h))
+        return false;
+    size = {float(w), float(h)};
+    return true;
+}
+
+Size fitWithin(Size wanted, Size bounds) {
+    if (bounds.width < 1 || bounds.height < 1) return wanted;
+    if (wanted.width <= bounds.width && wanted.height <= bounds.height) return wanted;
+    double scale = std::min(double(bounds.width) / wanted.width,
+                            double(bounds.height) / wanted.height);
+    return {float(std::max(1.0, std::floor(wanted.width * scale))),
+            float(std::max(1.0, std::floor(wanted.height * scale)))};
+}
+
+bool applyStoreValue(const std::string& spec, std::string& error) {
+    auto eq = spec.find('=');
+    auto colon = spec.find(':', eq == std::string::npos ? 0 : eq);
+    if (eq == std::string::npos || eq == 0 || colon == std::string::npos) {
+        error = "--kv takes KEY=TYPE:VALUE, got '" + spec + "'";
+        return false;
+    }
+    std::string key = spec.substr(0, eq);
+    std::string type = spec.substr(eq + 1, colon - eq - 1);
+    std::string value = spec.substr(colon + 1);
+    KeyValueStore& store = KeyValueStore::instance();
+    if (type == "bool") {
+        if (value != "true" && value != "false") {
+            error = "--kv " + key + ": expected true or false";
+            return false;
+        }
+        store.setBoolForKey(key, value == "true");
+    } else if (type == "int") {
+        double d;
+        if (!parseNumber(value, d) || d != std::floor(d) || d < INT32_MIN || d > INT32_MAX) {
+            error = "--kv " + key + ": expected an integer";
+            return false;
+        }
+        store.setIntegerForKey(key, static_cast<int32_t>(d));
+    } else if (type == "float") {
+        double d;
+        if (!parseNumber(value, d)) {
+            error = "--kv " + key + ": expected a number";
+            return false;
+        }
+        store.setFloatForKey(key, static_cast<float>(d));
+    } else {
+        error = "--kv " + key + ": unknown type '" + type + "' (bool, int or float)";
+        return false;
+    }
+    store.flush();
+    return true;
+}
+
+std::vector<std::string> storeValuesAsOptions() {
+    std::vector<std::string> options;
+    const nlohmann::json snapshot = KeyValueStore::instance().snapshot();
+    for (const auto& [key, value] : snapshot.items()) {
+        if (key.find('=') != std::string::npos) {
+            log("desktop", "store key '" + key + "' cannot be written as --kv; left out");
+            continue;
+        }
+        if (value.is_boolean())
+            options.push_back(key + "=bool:" + (value.get<bool>() ? "true" : "false"));
+        else if (value.is_number_integer())
+            options.push_back(key + "=int:" + value.dump());
+        else if (value.is_number())
+            options.push_back(key + "=float:" + value.dump());
+    }
+    return options;
+}
+
+}  // namespace lumi

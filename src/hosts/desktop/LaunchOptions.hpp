@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Types.hpp"
+
+namespace lumi {
+
+// What a host needs to start the game the same way the runner does. Free of SDL, so any host can
+// share it.
+
+// $LUMI_ASSETS when set, else the pack generated next to the program.
+std::string defaultAssetDirectory();
+
+// "WxH" in whole pixels, each side 1 to 16384.
+bool parseWindowSize(const std::string& text, Size& size);
+
+// The largest size with the aspect of `wanted` that fits `bounds`, in whole pixels; `wanted`
+// itself when it fits. An empty bounds (unknown screen) leaves `wanted` as it is.
+Size fitWithin(Size wanted, Size bounds);
+
+// Writes "KEY=TYPE:VALUE" (TYPE bool, int or float) into the key-value store and flushes it.
+// False, with a message for the player, when the text is malformed.
+bool applyStoreValue(const std::string& spec, std::string& error);
+
+// The store's current content as "KEY=TYPE:VALUE" texts that applyStoreValue reads back to the
+// same values. Keys that such a text cannot carry ('=' in the key) are left out with a log line.
+std::vector<std::string> storeValuesAsOptions();
+
+}  // namespace lumi

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/Types.hpp"
+
+namespace lumi {
+
+class Stage;
+
+// What one step of the desktop loop fed the game, as the runner can feed it again.
+struct RecordedStep {
+    enum class Kind { Nothing, Down, Move, Up, Back, Background, Foreground, Native };
+    Kind kind = Kind::Nothing;
+    // Down, Move, Up: design points.
+    Vec2 point;
+    // Native: the native's name.
+    std::string native;
+};
+
+// Writes a desktop session as a runner script: a first comment line with the options that replay
+// it, then one command per loop step that carried input and `wait` for each run of steps that did
+// not. The runner's input commands each run one frame, so the desktop loop feeds at most one
+// input per step and a step with input is written as that command alone.
+class SessionRecorder {
+  public:
+    struct Start {
+        uint32_t seed = 1;
+        Size window;
+        // "KEY=TYPE:VALUE": the store the session started from.
+        std::vector<std::string> store;
+    };
+
+    ~SessionRecorder();
+
+    // False, with a log line, when the file cannot be written.
+    bool open(const std::string& path, const Start& start);
+    bool isOpen() const { return out_.is_open(); }
+    void step(const RecordedStep& step);
+    // Writes the last run of waiting steps and closes the file.
+    void close();
+
+    // The header line's options, quoted for a POSIX shell where needed.
+    static std::string replayOptions(const Start& start);
+    // Shortest text that reads back (as the runner reads numbers) to exactly this float.
+    static std::string formatCoordinate(float value);
+    // Text S with round(S * 60) == frames.
+    static std::string formatWait(uint64_t frames);
+
+  private:
+    void flushWait();
+    void writeLine(const std::string& line);
+
+    std::ofstream out_;
+    std::string path_;
+    uint64_t waiting_ = 0;
+    bool failed_ = false;
+};
+
+// The design point to write for a touch at these window pixels: one whose replay through the
+// runner (design to window pixels, then back to design as every touch goes) gives the game
+// exactly the point the desktop gave it.
+Vec2 replayableDesignPoint(const Stage& stage, Vec2 windowPixels);
+
+}  // namespace lumi
