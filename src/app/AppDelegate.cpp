@@ -23,7 +23,9 @@ constexpr const char* kFootSlotFile = "LegGameData_%d.plist";
 AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() = default;
 
-void AppDelegate::initGLContextAttrs() { setGLContextAttrs({8, 8, 8, 8, 24, 8}); }
+void AppDelegate::initGLContextAttrs() {
+    setGLContextAttrs({8, 8, 8, 8, 24, 8});
+}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     Stage& stage = Stage::instance();

@@ -5,7 +5,7 @@
 // The game's application object: launch, background and foreground, and the two switches that
 // turn music and sound effects on and off.
 class AppDelegate : public lumi::Application {
-public:
+  public:
     AppDelegate();
     ~AppDelegate() override;
 

@@ -17,8 +17,9 @@ const char* const AppActivityClassName = lumi::build::kAppActivityClassName;
 void registerShellGlobals() {
     auto& inspect = lumi::Inspection::instance();
     inspect.add("screenSize", [] { return nlohmann::json{screenSize.width, screenSize.height}; });
-    inspect.add("CurscreenSize",
-                [] { return nlohmann::json{CurscreenSize.width, CurscreenSize.height}; });
+    inspect.add("CurscreenSize", [] {
+        return nlohmann::json{CurscreenSize.width, CurscreenSize.height};
+    });
     inspect.add("isMusicOn", [] { return isMusicOn; });
     inspect.add("isSoundOn", [] { return isSoundOn; });
     inspect.add("curr_level_no", [] { return curr_level_no; });

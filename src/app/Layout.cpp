@@ -21,9 +21,13 @@ float ry() {
     return h / (h > w ? 1024.0f : 768.0f);
 }
 
-float scale() { return (rx() + ry()) / 2; }
+float scale() {
+    return (rx() + ry()) / 2;
+}
 
-Vec2 point(float x, float y) { return {x * rx(), y * ry()}; }
+Vec2 point(float x, float y) {
+    return {x * rx(), y * ry()};
+}
 
 Action* pressBounce() {
     return Sequence::create(ScaleTo::create(0.2f, 0.9f * rx(), 0.9f * ry()),

@@ -50,15 +50,21 @@ bool CommanBridge::init() {
     return true;
 }
 
-void CommanBridge::showExitDialog() { hostVoid("showExitPop", "()V"); }
+void CommanBridge::showExitDialog() {
+    hostVoid("showExitPop", "()V");
+}
 
-void CommanBridge::showLoadingBar() { hostVoid("showLoadingBar", "()V"); }
+void CommanBridge::showLoadingBar() {
+    hostVoid("showLoadingBar", "()V");
+}
 
 void CommanBridge::openShareSheet(const char* path) {
     hostVoid("sharePhoto", "(Ljava/lang/String;)V", {HostArg(std::string(path ? path : ""))});
 }
 
-void CommanBridge::shareDone() { isShareRunning = false; }
+void CommanBridge::shareDone() {
+    isShareRunning = false;
+}
 
 void CommanBridge::volumeOff() {
     AudioEngine::instance().setBackgroundMusicVolume(0.0f);
@@ -71,9 +77,15 @@ void CommanBridge::volumeOn() {
     AudioEngine::instance().setEffectsVolume(0.5f);
 }
 
-void CommanBridge::Ads_No_Display() { hostVoid("Ads_No_Display", "()V"); }
-void CommanBridge::loadBanner() { hostVoid("BannerLoad", "()V"); }
-void CommanBridge::hideBannerAd() { hostVoid("BannerUnLoad", "()V"); }
+void CommanBridge::Ads_No_Display() {
+    hostVoid("Ads_No_Display", "()V");
+}
+void CommanBridge::loadBanner() {
+    hostVoid("BannerLoad", "()V");
+}
+void CommanBridge::hideBannerAd() {
+    hostVoid("BannerUnLoad", "()V");
+}
 
 void CommanBridge::initAdsora() {
     Ads::instance().init("");

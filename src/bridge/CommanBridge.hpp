@@ -7,7 +7,7 @@
 // opener. Created on first use and kept for the life of the process. Its operations run on the
 // loop thread; the host's natives hand their work to the loop before calling it.
 class CommanBridge : public lumi::Layer, public lumi::AdListener {
-public:
+  public:
     static CommanBridge* getInstance();
 
     bool init() override;
@@ -50,7 +50,7 @@ public:
     int32_t adGate() const { return ad_gate_; }
     int32_t adCounter() const { return ad_counter_; }
 
-private:
+  private:
     CommanBridge() = default;
 
     int32_t ad_gate_ = 1;

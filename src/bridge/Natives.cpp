@@ -38,13 +38,27 @@ void resetviewscale1() {
     Stage::instance().runOnLoop([] { CommanBridge::getInstance()->setViewScaleRatio(1.0f, 2); });
 }
 
-std::string initScaleVal() { return lumi::build::kSdkKey; }
-std::string initStartApp() { return lumi::build::kAdNetworkId; }
-void rewardAdSuccessCallback() { onLoop(&CommanBridge::rewardAdSuccess); }
-void rewardAdFailedCallback() { onLoop(&CommanBridge::rewardAdFailed); }
-void volumeOff() { onLoop(&CommanBridge::volumeOff); }
-void volumeOn() { onLoop(&CommanBridge::volumeOn); }
-void saveShareCallback() { onLoop(&CommanBridge::shareDone); }
+std::string initScaleVal() {
+    return lumi::build::kSdkKey;
+}
+std::string initStartApp() {
+    return lumi::build::kAdNetworkId;
+}
+void rewardAdSuccessCallback() {
+    onLoop(&CommanBridge::rewardAdSuccess);
+}
+void rewardAdFailedCallback() {
+    onLoop(&CommanBridge::rewardAdFailed);
+}
+void volumeOff() {
+    onLoop(&CommanBridge::volumeOff);
+}
+void volumeOn() {
+    onLoop(&CommanBridge::volumeOn);
+}
+void saveShareCallback() {
+    onLoop(&CommanBridge::shareDone);
+}
 
 }  // namespace natives
 

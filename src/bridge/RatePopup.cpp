@@ -6,6 +6,7 @@
 #include "app/Globals.hpp"
 #include "app/Keys.hpp"
 #include "app/Layout.hpp"
+#include "app/SceneFactory.hpp"
 #include "bridge/CommanBridge.hpp"
 #include "platform/actions/Actions.hpp"
 #include "platform/audio/AudioEngine.hpp"
@@ -28,8 +29,12 @@ constexpr int kContactTag = 201;
 constexpr int kRateTag = 202;
 constexpr uint8_t kDimmerOpacity = 150;
 
-bool idle(const Node* n) { return n->getNumberOfRunningActions() == 0; }
-bool hit(const Node* n, Vec2 p) { return n->getBoundingBox().containsPoint(p); }
+bool idle(const Node* n) {
+    return n->getNumberOfRunningActions() == 0;
+}
+bool hit(const Node* n, Vec2 p) {
+    return n->getBoundingBox().containsPoint(p);
+}
 
 // The prompt is gone at once; the flag follows 0.3 s later so the closing tap does not also act
 // on the scene below.
@@ -48,24 +53,14 @@ void neverAskAgain() {
 }  // namespace
 
 RatePopup* RatePopup::create() {
-    auto* popup = new RatePopup();
-    if (!popup->init()) {
-        popup->release();
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return initialisedOrNull(new RatePopup());
 }
 
 bool RatePopup::init() {
     if (!Layer::init()) return false;
     const float rx = layout::rx(), ry = layout::ry();
 
-    touch_listener_ = EventListenerTouchAllAtOnce::create();
-    touch_listener_->onTouchesBegan = [this](const auto& t, Event* e) { onTouchesBegan(t, e); };
-    touch_listener_->onTouchesMoved = [this](const auto& t, Event* e) { onTouchesMoved(t, e); };
-    touch_listener_->onTouchesEnded = [this](const auto& t, Event* e) { onTouchesEnded(t, e); };
-    Stage::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(touch_listener_, this);
+    touch_listener_ = addSceneTouchListener(this);
 
     dimmer_ = MenuItemImage::create("RP_BG.png", "RP_BG.png");
     dimmer_->setScale(rx, ry);
@@ -129,8 +124,10 @@ void RatePopup::jellyEffect(Node* node) {
 }
 
 void RatePopup::setRating(int32_t stars) {
-    for (Sprite* lit : lit_stars_) lit->setVisible(false);
-    for (int i = 0; i < stars; ++i) lit_stars_[i]->setVisible(true);
+    for (Sprite* lit : lit_stars_)
+        lit->setVisible(false);
+    for (int i = 0; i < stars; ++i)
+        lit_stars_[i]->setVisible(true);
     rating_ = stars;
     bool offerStore = stars >= 4;
     rate_button_->setScale(offerStore ? 1.0f : 0.0f);
@@ -178,7 +175,9 @@ void CommanBridge::showReviewPopUp() {
     scene->addChild(popup, 5000);
 }
 
-void CommanBridge::Remove_ReviewPopUP() { closePrompt(); }
+void CommanBridge::Remove_ReviewPopUP() {
+    closePrompt();
+}
 
 void CommanBridge::giveRate() {
     if (!Host::instance().openURL(build::kStorePageUrl)) return;

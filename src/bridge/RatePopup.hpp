@@ -14,7 +14,7 @@ class Touch;
 // The rating prompt laid over the running scene: one to five stars; four or five offer the store
 // page, fewer offer a mail to the support address.
 class RatePopup : public lumi::Layer {
-public:
+  public:
     static RatePopup* create();
     std::string gameClassName() const override { return "RatePopup"; }
 
@@ -26,7 +26,7 @@ public:
     void jellyEffect(lumi::Node* node);
     int32_t rating() const { return rating_; }
 
-private:
+  private:
     RatePopup() = default;
     void setRating(int32_t stars);
 

@@ -3,6 +3,7 @@
 #include "app/Globals.hpp"
 #include "app/Layout.hpp"
 #include "app/SceneCatalogue.hpp"
+#include "app/SceneFactory.hpp"
 #include "bridge/CommanBridge.hpp"
 #include "platform/actions/Actions.hpp"
 #include "platform/audio/AudioEngine.hpp"
@@ -31,44 +32,32 @@ constexpr StylePicture kPictures[3] = {
     {{1600, 350}, 1.5f, {600, 350}, "Level_2", 0.5f},
 };
 
-bool hit(const Node* node, Vec2 p) { return node->getBoundingBox().containsPoint(p); }
+bool hit(const Node* node, Vec2 p) {
+    return node->getBoundingBox().containsPoint(p);
+}
 
 }  // namespace
 
 Scene* Hair_Level::createScene() {
-    Scene* scene = Scene::create();
-    scene->addChild(create());
-    return scene;
+    return sceneWith<Hair_Level>();
 }
 
 Hair_Level* Hair_Level::create() {
-    auto* layer = new Hair_Level();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return initialisedOrNull(new Hair_Level());
 }
 
 bool Hair_Level::init() {
     if (!Layer::init()) return false;
-    EventDispatcher& dispatcher = Stage::instance().eventDispatcher();
     const float s = layout::scale();
 
     isReviewRunning = false;
-    runAction(Sequence::create(DelayTime::create(0.7f),
-                               CallFunc::create([] { CommanBridge::getInstance()->showFullAd(); })));
+    runAction(Sequence::create(DelayTime::create(0.7f), CallFunc::create([] {
+                                   CommanBridge::getInstance()->showFullAd();
+                               })));
 
     scheduleOnce([this](float dt) { enableKeypad(dt); }, 1.0f, "enableKeypad");
-    key_listener_ = EventListenerKeyboard::create();
-    key_listener_->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };
-    dispatcher.addEventListenerWithSceneGraphPriority(key_listener_, this);
-    touch_listener_ = EventListenerTouchAllAtOnce::create();
-    touch_listener_->onTouchesBegan = [this](const auto& t, Event* e) { onTouchesBegan(t, e); };
-    touch_listener_->onTouchesMoved = [this](const auto& t, Event* e) { onTouchesMoved(t, e); };
-    touch_listener_->onTouchesEnded = [this](const auto& t, Event* e) { onTouchesEnded(t, e); };
-    dispatcher.addEventListenerWithSceneGraphPriority(touch_listener_, this);
+    key_listener_ = addBackKeyListener(this);
+    touch_listener_ = addSceneTouchListener(this);
 
     background_ = Sprite::create("Level_bg.png");
     background_->setPosition(layout::point(384, 512));
@@ -92,8 +81,8 @@ bool Hair_Level::init() {
     home_button_->setPosition(layout::point(-560, 975));
     home_button_->setScale(s);
     addChild(home_button_);
-    home_button_->runAction(Sequence::create(
-        DelayTime::create(1.5f), MoveTo::create(0.5f, layout::point(60, 965))));
+    home_button_->runAction(
+        Sequence::create(DelayTime::create(1.5f), MoveTo::create(0.5f, layout::point(60, 965))));
 
     burst_ = ParticleSystem::create("New_Event_Complete.plist");
     burst_->setPosition(layout::point(384, 512));
@@ -102,7 +91,9 @@ bool Hair_Level::init() {
     return true;
 }
 
-void Hair_Level::enableKeypad(float) { key_listener_->setEnabled(true); }
+void Hair_Level::enableKeypad(float) {
+    key_listener_->setEnabled(true);
+}
 
 void Hair_Level::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty() || isReviewRunning) return;

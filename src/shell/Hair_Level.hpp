@@ -14,7 +14,7 @@ class Touch;
 
 // The hair-style chooser: three style pictures, each leading to one hair salon scene.
 class Hair_Level : public lumi::Layer {
-public:
+  public:
     static lumi::Scene* createScene();
     static Hair_Level* create();
     std::string gameClassName() const override { return "Hair_Level"; }
@@ -27,7 +27,7 @@ public:
 
     void enableKeypad(float dt);
 
-private:
+  private:
     Hair_Level() = default;
 
     lumi::Sprite* background_ = nullptr;

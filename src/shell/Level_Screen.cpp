@@ -3,6 +3,7 @@
 #include "app/Globals.hpp"
 #include "app/Layout.hpp"
 #include "app/SceneCatalogue.hpp"
+#include "app/SceneFactory.hpp"
 #include "bridge/CommanBridge.hpp"
 #include "platform/actions/Actions.hpp"
 #include "platform/audio/AudioEngine.hpp"
@@ -25,49 +26,37 @@ constexpr uint8_t kActive = 255;
 constexpr uint8_t kEndOfRowAtEntry = 180;
 constexpr uint8_t kEndOfRowAfterStep = 150;
 
-bool hit(const Node* node, Vec2 p) { return node->getBoundingBox().containsPoint(p); }
+bool hit(const Node* node, Vec2 p) {
+    return node->getBoundingBox().containsPoint(p);
+}
 
 Action* cardArrives(float turn, float seconds) {
-    return Sequence::create(DelayTime::create(0.5f),
-                            Spawn::create(RotateBy::create(seconds, turn),
-                                          ScaleTo::create(seconds, layout::scale())));
+    return Sequence::create(
+        DelayTime::create(0.5f),
+        Spawn::create(RotateBy::create(seconds, turn), ScaleTo::create(seconds, layout::scale())));
 }
 
 }  // namespace
 
 Scene* Level_Screen::createScene() {
-    Scene* scene = Scene::create();
-    scene->addChild(create());
-    return scene;
+    return sceneWith<Level_Screen>();
 }
 
 Level_Screen* Level_Screen::create() {
-    auto* layer = new Level_Screen();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return initialisedOrNull(new Level_Screen());
 }
 
 bool Level_Screen::init() {
     if (!Layer::init()) return false;
-    EventDispatcher& dispatcher = Stage::instance().eventDispatcher();
     const float s = layout::scale();
 
     isReviewRunning = false;
-    runAction(Sequence::create(DelayTime::create(0.7f),
-                               CallFunc::create([] { CommanBridge::getInstance()->showFullAd(); })));
+    runAction(Sequence::create(DelayTime::create(0.7f), CallFunc::create([] {
+                                   CommanBridge::getInstance()->showFullAd();
+                               })));
 
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };
-    dispatcher.addEventListenerWithSceneGraphPriority(keys, this);
-    touch_listener_ = EventListenerTouchAllAtOnce::create();
-    touch_listener_->onTouchesBegan = [this](const auto& t, Event* e) { onTouchesBegan(t, e); };
-    touch_listener_->onTouchesMoved = [this](const auto& t, Event* e) { onTouchesMoved(t, e); };
-    touch_listener_->onTouchesEnded = [this](const auto& t, Event* e) { onTouchesEnded(t, e); };
-    dispatcher.addEventListenerWithSceneGraphPriority(touch_listener_, this);
+    addBackKeyListener(this);
+    touch_listener_ = addSceneTouchListener(this);
 
     background_ = Sprite::create("Level_bg.png");
     background_->setPosition(layout::point(384, 512));
@@ -78,8 +67,8 @@ bool Level_Screen::init() {
     home_button_->setScale(s);
     home_button_->setOpacity(kActive);
     addChild(home_button_, 3);
-    home_button_->runAction(Sequence::create(
-        DelayTime::create(1.5f), MoveTo::create(0.5f, layout::point(90, 960))));
+    home_button_->runAction(
+        Sequence::create(DelayTime::create(1.5f), MoveTo::create(0.5f, layout::point(90, 960))));
 
     previous_arrow_ = Sprite::create("LevelDone_next.png");
     previous_arrow_->setPosition(layout::point(65, 60));
@@ -127,9 +116,9 @@ void Level_Screen::stepCard(int direction) {
     next_arrow_->setOpacity(kActive);
     previous_arrow_->setOpacity(kActive);
     float turn = direction > 0 ? 360.0f : -360.0f;
-    leaving->runAction(Sequence::create(
-        Spawn::create(RotateBy::create(0.4f, turn), ScaleTo::create(0.4f, 0)),
-        DelayTime::create(0.5f)));
+    leaving->runAction(
+        Sequence::create(Spawn::create(RotateBy::create(0.4f, turn), ScaleTo::create(0.4f, 0)),
+                         DelayTime::create(0.5f)));
     cards_[current_card_ - 1]->runAction(cardArrives(360, 0.4f));
     if (direction > 0 && current_card_ == kCardCount) next_arrow_->setOpacity(kEndOfRowAfterStep);
     if (direction < 0 && current_card_ == 1) previous_arrow_->setOpacity(kEndOfRowAfterStep);

@@ -14,7 +14,7 @@ class Touch;
 
 // The activity chooser: one big card at a time, arrows to step through six, a home button.
 class Level_Screen : public lumi::Layer {
-public:
+  public:
     static constexpr int kCardCount = 6;
 
     static lumi::Scene* createScene();
@@ -29,7 +29,7 @@ public:
 
     void ViewRedirect(float dt);
 
-private:
+  private:
     Level_Screen() = default;
     // Steps one card forward (+1) or back (-1).
     void stepCard(int direction);

@@ -4,6 +4,7 @@
 #include "app/AppDelegate.hpp"
 #include "app/Globals.hpp"
 #include "app/Layout.hpp"
+#include "app/SceneFactory.hpp"
 #include "bridge/CommanBridge.hpp"
 #include "platform/actions/Actions.hpp"
 #include "platform/audio/AudioEngine.hpp"
@@ -34,41 +35,28 @@ Action* idleLoop(Vec2 target, float moveSeconds, float jumpHeight) {
     }));
 }
 
-bool hit(const Node* node, Vec2 p) { return node->getBoundingBox().containsPoint(p); }
+bool hit(const Node* node, Vec2 p) {
+    return node->getBoundingBox().containsPoint(p);
+}
 
 }  // namespace
 
 Scene* Main_Screen::createScene() {
-    Scene* scene = Scene::create();
-    scene->addChild(create());
-    return scene;
+    return sceneWith<Main_Screen>();
 }
 
 Main_Screen* Main_Screen::create() {
-    auto* layer = new Main_Screen();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return initialisedOrNull(new Main_Screen());
 }
 
 bool Main_Screen::init() {
     if (!Layer::init()) return false;
-    EventDispatcher& dispatcher = Stage::instance().eventDispatcher();
     const float s = layout::scale();
 
     scheduleOnce([this](float dt) { enableKeypad(dt); }, 1.0f, "enableKeypad");
-    key_listener_ = EventListenerKeyboard::create();
-    key_listener_->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };
-    dispatcher.addEventListenerWithSceneGraphPriority(key_listener_, this);
+    key_listener_ = addBackKeyListener(this);
 
-    touch_listener_ = EventListenerTouchAllAtOnce::create();
-    touch_listener_->onTouchesBegan = [this](const auto& t, Event* e) { onTouchesBegan(t, e); };
-    touch_listener_->onTouchesMoved = [this](const auto& t, Event* e) { onTouchesMoved(t, e); };
-    touch_listener_->onTouchesEnded = [this](const auto& t, Event* e) { onTouchesEnded(t, e); };
-    dispatcher.addEventListenerWithSceneGraphPriority(touch_listener_, this);
+    touch_listener_ = addSceneTouchListener(this);
     touch_listener_->setEnabled(false);
 
     background_ = Sprite::create("mainscreen_bg.png");
@@ -122,15 +110,14 @@ void Main_Screen::Entery_Effect(float) {
     AudioEngine::instance().playEffect("title.mp3");
     title_->runAction(idleLoop(layout::point(505, 890), 1.0f, 20));
 
-    play_button_->runAction(
-        Sequence::create(DelayTime::create(1.5f), ScaleTo::create(1.0f, s)));
+    play_button_->runAction(Sequence::create(DelayTime::create(1.5f), ScaleTo::create(1.0f, s)));
     play_button_->runAction(RepeatForever::create(
         Sequence::create(DelayTime::create(2.0f), RotateTo::create(4.0f, 720))));
 
     sound_button_->runAction(idleLoop(layout::point(438, 325), 1.8f, 10));
-    character_->runAction(Sequence::create(
-        DelayTime::create(1.0f),
-        EaseBounceInOut::create(MoveTo::create(1.0f, layout::point(325, 407)))));
+    character_->runAction(
+        Sequence::create(DelayTime::create(1.0f),
+                         EaseBounceInOut::create(MoveTo::create(1.0f, layout::point(325, 407)))));
     more_apps_button_->runAction(idleLoop(layout::point(700, 325), 2.2f, 10));
 
     schedule([this](float dt) { Sine_Effect(dt); }, 10.0f, kRepeatForever, 1.0f, "Sine_Effect");
@@ -148,9 +135,13 @@ void Main_Screen::Sine_Effect(float) {
     }));
 }
 
-void Main_Screen::set_touch_on(float) { touch_listener_->setEnabled(true); }
+void Main_Screen::set_touch_on(float) {
+    touch_listener_->setEnabled(true);
+}
 
-void Main_Screen::enableKeypad(float) { key_listener_->setEnabled(true); }
+void Main_Screen::enableKeypad(float) {
+    key_listener_->setEnabled(true);
+}
 
 void Main_Screen::setTouchOnAfter(float delay) {
     scheduleOnce([this](float dt) { set_touch_on(dt); }, delay, "set_touch_on");

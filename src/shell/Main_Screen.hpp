@@ -14,7 +14,7 @@ class Touch;
 
 // The title screen: animated title, the character sliding in, play, sound and more-apps buttons.
 class Main_Screen : public lumi::Layer {
-public:
+  public:
     static lumi::Scene* createScene();
     static Main_Screen* create();
     std::string gameClassName() const override { return "Main_Screen"; }
@@ -30,7 +30,7 @@ public:
     void set_touch_on(float dt);
     void enableKeypad(float dt);
 
-private:
+  private:
     Main_Screen() = default;
     void setTouchOnAfter(float delay);
 

@@ -4,6 +4,7 @@
 #include "app/Globals.hpp"
 #include "app/Keys.hpp"
 #include "app/Layout.hpp"
+#include "app/SceneFactory.hpp"
 #include "bridge/CommanBridge.hpp"
 #include "platform/actions/Actions.hpp"
 #include "platform/audio/AudioEngine.hpp"
@@ -24,25 +25,19 @@ enum ButtonTag { kToggle = 101, kChooser = 102, kSound = 103, kCamera = 104 };
 constexpr const char* kSoundOnImage = "setting_3.png";
 constexpr const char* kSoundOffImage = "Setting_3_off.png";
 
-void tapSound() { AudioEngine::instance().playEffect("tap button.mp3"); }
+void tapSound() {
+    AudioEngine::instance().playEffect("tap button.mp3");
+}
 
 }  // namespace
 
 SettingPanel* SettingPanel::create() {
-    auto* panel = new SettingPanel();
-    if (!panel->init()) {
-        panel->release();
-        return nullptr;
-    }
-    panel->autorelease();
-    return panel;
+    return initialisedOrNull(new SettingPanel());
 }
 
 bool SettingPanel::init() {
     if (!Layer::init()) return false;
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };
-    Stage::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+    addBackKeyListener(this);
 
     open_ = 0;
     for (int n = 1; n <= 4; ++n) {
@@ -70,11 +65,13 @@ bool SettingPanel::init() {
 }
 
 void SettingPanel::disablePanel() {
-    for (int i = 1; i < 4; ++i) buttons_[i]->setEnabled(false);
+    for (int i = 1; i < 4; ++i)
+        buttons_[i]->setEnabled(false);
 }
 
 void SettingPanel::enablePanel(float) {
-    for (int i = 1; i < 4; ++i) buttons_[i]->setEnabled(true);
+    for (int i = 1; i < 4; ++i)
+        buttons_[i]->setEnabled(true);
 }
 
 void SettingPanel::scheduleEnablePanel(float delay) {
@@ -83,11 +80,13 @@ void SettingPanel::scheduleEnablePanel(float delay) {
 }
 
 void SettingPanel::showPanel() {
-    for (MenuItemImage* b : buttons_) b->setVisible(true);
+    for (MenuItemImage* b : buttons_)
+        b->setVisible(true);
 }
 
 void SettingPanel::hidePanel() {
-    for (MenuItemImage* b : buttons_) b->setVisible(false);
+    for (MenuItemImage* b : buttons_)
+        b->setVisible(false);
 }
 
 void SettingPanel::jellyEffect(Node* node) {
@@ -186,9 +185,9 @@ void SettingPanel::settingAction(Node* sender) {
             setVisible(false);
             if (Scene* scene = Stage::instance().getRunningScene()) scene->setScaleY(1.0f);
             RefPtr<SettingPanel> self(this);
-            ScreenCapture::instance().capture("Saved_Image.png", [self](bool ok, const std::string& path) {
-                self->afterCaptured(ok, path);
-            });
+            ScreenCapture::instance().capture(
+                "Saved_Image.png",
+                [self](bool ok, const std::string& path) { self->afterCaptured(ok, path); });
             isShareRunning = true;
             break;
         }

@@ -14,7 +14,7 @@ class MenuItemImage;
 // activity chooser, a music-and-sound switch and a camera button. It also owns the back key of
 // the play scenes.
 class SettingPanel : public lumi::Layer {
-public:
+  public:
     static SettingPanel* create();
     std::string gameClassName() const override { return "SettingPanel"; }
 
@@ -33,7 +33,7 @@ public:
 
     int32_t isOpen() const { return open_; }
 
-private:
+  private:
     SettingPanel() = default;
     void scheduleEnablePanel(float delay);
     void slideOut();

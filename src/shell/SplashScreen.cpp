@@ -2,6 +2,7 @@
 
 #include "app/Globals.hpp"
 #include "app/Layout.hpp"
+#include "app/SceneFactory.hpp"
 #include "bridge/CommanBridge.hpp"
 #include "platform/core/Sprite.hpp"
 #include "platform/core/Stage.hpp"
@@ -10,19 +11,11 @@
 using namespace lumi;
 
 Scene* SplashScreen::createScene() {
-    Scene* scene = Scene::create();
-    scene->addChild(create());
-    return scene;
+    return sceneWith<SplashScreen>();
 }
 
 SplashScreen* SplashScreen::create() {
-    auto* layer = new SplashScreen();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return initialisedOrNull(new SplashScreen());
 }
 
 bool SplashScreen::init() {

@@ -5,7 +5,7 @@
 
 // The first scene: one full-screen picture for 2.5 s, then the ads start and the title follows.
 class SplashScreen : public lumi::Layer {
-public:
+  public:
     static lumi::Scene* createScene();
     static SplashScreen* create();
     std::string gameClassName() const override { return "SplashScreen"; }
@@ -13,6 +13,6 @@ public:
     bool init() override;
     void gotoHome(float dt);
 
-private:
+  private:
     SplashScreen() = default;
 };

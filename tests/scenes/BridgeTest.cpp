@@ -1,46 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "DumpQuery.hpp"
-#include "RunnerHarness.hpp"
+#include "GameScenario.hpp"
 
 namespace lumi::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string assetPack() {
-    if (const char* env = std::getenv("LUMI_ASSETS"); env && *env) return env;
-    return LUMI_ASSET_PACK;
-}
-
-std::string scenario(const std::string& name) {
-    std::ifstream in(fs::path(LUMI_SCENARIO_DIR) / name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class BridgeTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!fs::exists(fs::path(assetPack()) / "RP_Back_Panel.png"))
-            GTEST_SKIP() << "no asset pack at " << assetPack();
-    }
-    RunResult play(const std::string& scriptName, std::vector<std::string> extra = {}) {
-        extra.insert(extra.end(), {"--assets", assetPack()});
-        RunResult r = runScript(LUMI_GAME_RUNNER, scenario(scriptName), extra);
-        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
-        return r;
-    }
-};
+using BridgeTest = GameScenarioTest;
 
 int hostCalls(const RunResult& r, const std::string& method) {
     int n = 0;
-    for (const auto& h : r.events("host")) n += h["method"] == method;
+    for (const auto& h : r.events("host"))
+        n += h["method"] == method;
     return n;
 }
 
@@ -76,7 +51,8 @@ TEST_F(BridgeTest, AdMobBannerSqueezesTheRunningSceneOverOneSecond) {
     EXPECT_NEAR(r.readJson("kv.json")["AdScaleRatio"].get<double>(), ratio, 1e-6);
     EXPECT_EQ(r.readJson("again.json")["actions"], 0) << "the same height animates once";
     int ratioWrites = 0;
-    for (const auto& kv : r.events("kv")) ratioWrites += kv["key"] == "AdScaleRatio";
+    for (const auto& kv : r.events("kv"))
+        ratioWrites += kv["key"] == "AdScaleRatio";
     EXPECT_EQ(ratioWrites, 2) << "launch's 1.0 and the banner's ratio";
     EXPECT_EQ(hostCalls(r, "BannerUnLoad"), 2) << "each received banner sends the host's away";
 }

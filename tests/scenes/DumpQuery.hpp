@@ -15,25 +15,30 @@ inline void collectNodes(const nlohmann::json& node,
     if (!node.is_object()) return;
     if (match(node)) out.push_back(node);
     if (node.contains("children"))
-        for (const auto& child : node["children"]) collectNodes(child, match, out);
+        for (const auto& child : node["children"])
+            collectNodes(child, match, out);
 }
 
 inline std::vector<nlohmann::json> nodesWithImage(const nlohmann::json& dump,
                                                   const std::string& image) {
     std::vector<nlohmann::json> out;
-    collectNodes(dump, [&](const auto& n) { return n.value("image", "") == image; }, out);
+    collectNodes(
+        dump, [&](const auto& n) { return n.value("image", "") == image; }, out);
     return out;
 }
 
-inline std::vector<nlohmann::json> nodesOfClass(const nlohmann::json& dump, const std::string& cls) {
+inline std::vector<nlohmann::json> nodesOfClass(const nlohmann::json& dump,
+                                                const std::string& cls) {
     std::vector<nlohmann::json> out;
-    collectNodes(dump, [&](const auto& n) { return n.value("class", "") == cls; }, out);
+    collectNodes(
+        dump, [&](const auto& n) { return n.value("class", "") == cls; }, out);
     return out;
 }
 
 inline std::vector<nlohmann::json> nodesWithTag(const nlohmann::json& dump, int tag) {
     std::vector<nlohmann::json> out;
-    collectNodes(dump, [&](const auto& n) { return n.value("tag", -1) == tag; }, out);
+    collectNodes(
+        dump, [&](const auto& n) { return n.value("tag", -1) == tag; }, out);
     return out;
 }
 

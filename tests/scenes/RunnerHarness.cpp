@@ -39,20 +39,22 @@ RunResult runScript(const std::string& program, const std::string& script,
     fs::create_directories(r.dir / "data");
     std::ofstream(r.dir / "run.script") << script;
 
-    std::vector<std::string> args = {program, "--headless", "--script",
-                                     (r.dir / "run.script").string(), "--trace",
-                                     (r.dir / "trace.jsonl").string()};
+    std::vector<std::string> args = {program,    "--headless",
+                                     "--script", (r.dir / "run.script").string(),
+                                     "--trace",  (r.dir / "trace.jsonl").string()};
     if (std::find(extraArgs.begin(), extraArgs.end(), "--data") == extraArgs.end())
         args.insert(args.end(), {"--data", (r.dir / "data").string()});
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     std::string errPath = (r.dir / "stderr.txt").string();
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_addchdir_np(&actions, r.dir.c_str());
     pid_t pid;
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
@@ -98,7 +100,8 @@ bool writeSolidPng(const std::filesystem::path& path, int width, int height, uin
         row[x * 4 + 2] = uint8_t(rgba >> 8);
         row[x * 4 + 3] = uint8_t(rgba);
     }
-    for (int y = 0; y < height; ++y) png_write_row(png, row.data());
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, row.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     std::fclose(f);

@@ -12,7 +12,7 @@ namespace lumi::test {
 struct RunResult {
     int exitCode = -1;
     std::string stderrText;
-    std::filesystem::path dir;   // holds the script, trace, data/ and every file the script writes
+    std::filesystem::path dir;  // holds the script, trace, data/ and every file the script writes
     std::vector<nlohmann::json> trace;
 
     std::filesystem::path data() const { return dir / "data"; }

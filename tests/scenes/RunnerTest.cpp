@@ -8,7 +8,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class RunnerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         assets_ = fs::temp_directory_path() / ("lumi-probe-assets-" + std::to_string(getpid()));
         fs::create_directories(assets_);

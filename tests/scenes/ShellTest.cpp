@@ -1,46 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "DumpQuery.hpp"
-#include "RunnerHarness.hpp"
+#include "GameScenario.hpp"
 
 namespace lumi::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string assetPack() {
-    if (const char* env = std::getenv("LUMI_ASSETS"); env && *env) return env;
-    return LUMI_ASSET_PACK;
-}
-
-std::string scenario(const std::string& name) {
-    std::ifstream in(fs::path(LUMI_SCENARIO_DIR) / name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class ShellTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!fs::exists(fs::path(assetPack()) / "mainscreen_bg.png"))
-            GTEST_SKIP() << "no asset pack at " << assetPack();
-    }
-    RunResult play(const std::string& scriptName, std::vector<std::string> extra = {}) {
-        extra.insert(extra.end(), {"--assets", assetPack()});
-        RunResult r = runScript(LUMI_GAME_RUNNER, scenario(scriptName), extra);
-        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
-        return r;
-    }
-};
+using ShellTest = GameScenarioTest;
 
 std::vector<std::string> logTexts(const RunResult& r) {
     std::vector<std::string> out;
-    for (const auto& e : r.events("log")) out.push_back(e["text"]);
+    for (const auto& e : r.events("log"))
+        out.push_back(e["text"]);
     return out;
 }
 
@@ -48,7 +23,7 @@ TEST_F(ShellTest, FirstLaunchWritesEveryFirstLaunchKeyAndPlaysMusicQuietly) {
     RunResult r = play("first_launch.script");
     auto kv = r.readJson("kv.json");
     nlohmann::json expected = {
-        {"isGameLaunchFirstTime", true}, {"isMusicOn", true}, {"isSoundOn", true},
+        {"isGameLaunchFirstTime", true}, {"isMusicOn", true},    {"isSoundOn", true},
         {"isReviewCancle", 0},           {"Current_Balence", 0}, {"password_reset", false},
         {"AdScaleRatio", 1.0},
     };
@@ -118,8 +93,8 @@ TEST_F(ShellTest, LaunchDeletesTheSlotFilesOfAnEarlierRun) {
     fs::path data = fs::temp_directory_path() / ("lumi-slots-" + std::to_string(getpid()));
     fs::remove_all(data);
     fs::create_directories(data);
-    for (const char* name : {"GameData_1.plist", "GameData_5.plist", "LegGameData_3.plist",
-                             "Photo_1.png"})
+    for (const char* name :
+         {"GameData_1.plist", "GameData_5.plist", "LegGameData_3.plist", "Photo_1.png"})
         std::ofstream(data / name) << "x";
     RunResult r = play("first_launch.script", {"--data", data.string()});
     EXPECT_FALSE(fs::exists(data / "GameData_1.plist"));
@@ -198,7 +173,8 @@ TEST_F(ShellTest, ChooserArrowsFollowTheEndOfTheRowAndStayBusy) {
     // Card 1 -> 6 in five accepted steps and one step back; the busy and end-of-row taps count
     // for nothing.
     int taps = 0;
-    for (const auto& e : r.events("effect")) taps += e["file"] == "tap button.mp3";
+    for (const auto& e : r.events("effect"))
+        taps += e["file"] == "tap button.mp3";
     EXPECT_EQ(taps, 6);
     auto card = [&](int n, const char* file) {
         auto dump = r.readJson(file);

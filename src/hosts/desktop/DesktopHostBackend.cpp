@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <array>
-#include <cctype>
 #include <filesystem>
 
 #include "platform/core/Log.hpp"
@@ -34,6 +33,14 @@ constexpr std::array kMethods{
     Method{"showApplovinFullAd", "()Z", Kind::Boolean, Action::AnswerFalse},
     Method{"showStartAppFullAd", "()Z", Kind::Boolean, Action::AnswerFalse},
 };
+
+bool isAsciiAlpha(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isAsciiAlnum(unsigned char c) {
+    return isAsciiAlpha(c) || (c >= '0' && c <= '9');
+}
 
 const Method* findMethod(const std::string& name) {
     for (const Method& m : kMethods)
@@ -155,10 +162,10 @@ void DesktopHostBackend::sharePhoto(const std::string& path) {
 bool isOpenableUrl(const std::string& url) {
     auto colon = url.find(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 == url.size()) return false;
-    if (!std::isalpha(static_cast<unsigned char>(url[0]))) return false;
+    if (!isAsciiAlpha(static_cast<unsigned char>(url[0]))) return false;
     for (size_t i = 1; i < colon; ++i) {
         unsigned char c = static_cast<unsigned char>(url[i]);
-        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+        if (!isAsciiAlnum(c) && c != '+' && c != '-' && c != '.') return false;
     }
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7F) return false;
@@ -169,7 +176,7 @@ std::string fileUrl(const std::string& absolutePath) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string url = "file://";
     for (unsigned char c : absolutePath) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+        if (isAsciiAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
             url += static_cast<char>(c);
         } else {
             url += '%';

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "platform/core/Log.hpp"
 #include "platform/core/Stage.hpp"
@@ -26,9 +27,11 @@ double readBack(const std::string& text) {
 
 std::string shellQuoted(const std::string& text) {
     bool plain = !text.empty();
-    for (unsigned char c : text)
-        if (!std::isalnum(c) && std::string_view("_./:=+,-@%").find(char(c)) == std::string::npos)
+    for (char c : text) {
+        bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alnum && std::string_view("_./:=+,-@%").find(c) == std::string_view::npos)
             plain = false;
+    }
     if (plain) return text;
     std::string quoted = "'";
     for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);

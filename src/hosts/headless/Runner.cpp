@@ -135,14 +135,14 @@ bool writeJsonFile(const std::string& path, const nlohmann::json& j) {
 }
 
 class Runner {
-public:
+  public:
     explicit Runner(std::unique_ptr<Application> app) : app_(std::move(app)) {}
 
     // Runs one command; false with a message on failure.
     bool execute(const ScriptCommand& cmd, std::string& error);
     void frames(long n);
 
-private:
+  private:
     double number(const std::string& text) const {
         double v = 0;
         parseNumber(text, v);
@@ -325,8 +325,10 @@ int runHeadless(int argc, char** argv) {
     }
     FileUtils& files = FileUtils::instance();
     files.setAssetDirectory(opt.assets.empty() ? defaultAssetDir() : opt.assets);
-    if (!opt.data.empty()) files.setWritablePath(opt.data);
-    else files.setWritablePath(files.getWritablePath());
+    if (!opt.data.empty())
+        files.setWritablePath(opt.data);
+    else
+        files.setWritablePath(files.getWritablePath());
     KeyValueStore::instance().load(files.getWritablePath() + "UserDefault.json");
     for (const std::string& spec : opt.kv) {
         std::string error;
@@ -351,7 +353,8 @@ int runHeadless(int argc, char** argv) {
         Scene* scene = SceneRegistry::instance().create(opt.scene);
         if (!scene) {
             std::cerr << "lumivelle: unknown scene '" << opt.scene << "'; known:";
-            for (const auto& name : SceneRegistry::instance().names()) std::cerr << ' ' << name;
+            for (const auto& name : SceneRegistry::instance().names())
+                std::cerr << ' ' << name;
             std::cerr << '\n';
             return 2;
         }

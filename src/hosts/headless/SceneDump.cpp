@@ -52,7 +52,8 @@ json dumpNode(Node* node) {
         {"actions", node->getNumberOfRunningActions()},
     };
     json children = json::array();
-    for (const auto& child : node->getChildren()) children.push_back(dumpNode(child.get()));
+    for (const auto& child : node->getChildren())
+        children.push_back(dumpNode(child.get()));
     j["children"] = std::move(children);
     return j;
 }
@@ -72,7 +73,8 @@ void collect(Node* node, const std::string& image, std::vector<Candidate>& out, 
         collect(children[i].get(), image, out, order);
     if (imageOf(node) == image) out.push_back({node, node->getEffectiveGlobalZOrder(), order});
     ++order;
-    for (; i < children.size(); ++i) collect(children[i].get(), image, out, order);
+    for (; i < children.size(); ++i)
+        collect(children[i].get(), image, out, order);
 }
 
 }  // namespace
@@ -88,10 +90,11 @@ Node* findFrontMostImage(Scene* scene, const std::string& image) {
     size_t order = 0;
     collect(scene, image, found, order);
     if (found.empty()) return nullptr;
-    auto front = std::max_element(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
-        if (a.globalZ != b.globalZ) return a.globalZ < b.globalZ;
-        return a.order < b.order;
-    });
+    auto front =
+        std::max_element(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+            if (a.globalZ != b.globalZ) return a.globalZ < b.globalZ;
+            return a.order < b.order;
+        });
     return front->node;
 }
 

@@ -84,7 +84,8 @@ bool parseBool(const std::string& text, bool& value) {
     return false;
 }
 
-bool parseScript(const std::string& text, std::vector<ScriptCommand>& commands, ScriptError& error) {
+bool parseScript(const std::string& text, std::vector<ScriptCommand>& commands,
+                 ScriptError& error) {
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
@@ -95,7 +96,8 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& commands, 
         ScriptCommand cmd;
         cmd.line = lineNo;
         if (!(words >> cmd.name)) continue;
-        for (std::string w; words >> w;) cmd.args.push_back(w);
+        for (std::string w; words >> w;)
+            cmd.args.push_back(w);
 
         auto shape = commandShapes().find(cmd.name);
         if (shape == commandShapes().end()) {
@@ -138,10 +140,11 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& commands, 
             }
         }
         if (cmd.name == "ad-event") {
-            static const char* events[] = {"received",     "failed",    "will-present",
-                                           "dismissed",    "will-dismiss", "will-leave"};
+            static const char* events[] = {"received",  "failed",       "will-present",
+                                           "dismissed", "will-dismiss", "will-leave"};
             bool known = false;
-            for (const char* e : events) known = known || cmd.args[1] == e;
+            for (const char* e : events)
+                known = known || cmd.args[1] == e;
             if (!known) {
                 error = {lineNo, "unknown ad event '" + cmd.args[1] + "'"};
                 return false;

@@ -8,7 +8,7 @@ struct GLContextAttrs {
 
 // The game's application object. Hosts create the one instance and call these handlers.
 class Application {
-public:
+  public:
     Application();
     virtual ~Application();
 
@@ -23,7 +23,7 @@ public:
     void setGLContextAttrs(const GLContextAttrs& attrs) { attrs_ = attrs; }
     const GLContextAttrs& getGLContextAttrs() const { return attrs_; }
 
-private:
+  private:
     GLContextAttrs attrs_;
 };
 

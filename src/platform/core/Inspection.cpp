@@ -7,14 +7,19 @@ Inspection& Inspection::instance() {
     return inspection;
 }
 
-void Inspection::add(const std::string& name, Reader reader) { readers_[name] = std::move(reader); }
+void Inspection::add(const std::string& name, Reader reader) {
+    readers_[name] = std::move(reader);
+}
 
 nlohmann::json Inspection::snapshot() const {
     nlohmann::json out = nlohmann::json::object();
-    for (const auto& [name, reader] : readers_) out[name] = reader();
+    for (const auto& [name, reader] : readers_)
+        out[name] = reader();
     return out;
 }
 
-void Inspection::clear() { readers_.clear(); }
+void Inspection::clear() {
+    readers_.clear();
+}
 
 }  // namespace lumi

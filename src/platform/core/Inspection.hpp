@@ -11,7 +11,7 @@ namespace lumi {
 // Named read-outs of the game's shared state, for the runner's `globals` command. The engine does
 // not know what the values mean; the game registers a function per name.
 class Inspection {
-public:
+  public:
     using Reader = std::function<nlohmann::json()>;
 
     static Inspection& instance();
@@ -20,7 +20,7 @@ public:
     nlohmann::json snapshot() const;
     void clear();
 
-private:
+  private:
     std::map<std::string, Reader> readers_;
 };
 

@@ -6,18 +6,18 @@ namespace lumi {
 
 // A full-screen container; game scenes derive from it.
 class Layer : public Node {
-public:
+  public:
     static Layer* create();
     bool init() override;
     const char* typeName() const override { return "Layer"; }
 
-protected:
+  protected:
     Layer() = default;
 };
 
 // A layer filled with one colour.
 class LayerColor : public Layer {
-public:
+  public:
     static LayerColor* create();
     static LayerColor* create(const Color4B& color);
     static LayerColor* create(const Color4B& color, float width, float height);
@@ -30,7 +30,7 @@ public:
 
     void draw(RenderQueue& queue, const AffineTransform& transform) override;
 
-protected:
+  protected:
     LayerColor() = default;
 };
 

@@ -13,7 +13,9 @@ std::atomic<bool> toStderr{true};
 std::mutex stderrMutex;
 }  // namespace
 
-void setLogToStderr(bool on) { toStderr = on; }
+void setLogToStderr(bool on) {
+    toStderr = on;
+}
 
 void log(std::string_view tag, std::string_view text) {
     if (toStderr) {

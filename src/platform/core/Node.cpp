@@ -20,7 +20,8 @@ uint64_t nextOrderOfArrival = 1;
 Node::Node() = default;
 
 Node::~Node() {
-    for (auto& child : children_) child->parent_ = nullptr;
+    for (auto& child : children_)
+        child->parent_ = nullptr;
     Stage& stage = Stage::instance();
     stage.actionManager().removeAllActionsFromTarget(this);
     stage.scheduler().unscheduleAllForTarget(this);
@@ -37,11 +38,15 @@ Node* Node::create() {
     return node;
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 // --- Tree -----------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZ_ : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->localZ_ : 0);
+}
 
 void Node::addChild(Node* child, int localZ) {
     if (!child) return;
@@ -106,7 +111,8 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    while (!children_.empty()) detachChild(children_.back().get(), cleanup);
+    while (!children_.empty())
+        detachChild(children_.back().get(), cleanup);
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
@@ -152,10 +158,18 @@ Node* Node::getChildByName(const std::string& name) const {
 
 // --- Geometry -------------------------------------------------------------------------------
 
-void Node::setPosition(const Vec2& position) { position_ = position; }
-void Node::setAnchorPoint(const Vec2& anchor) { anchor_ = anchor; }
-void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchorForPosition_ = ignore; }
-void Node::setContentSize(const Size& size) { contentSize_ = size; }
+void Node::setPosition(const Vec2& position) {
+    position_ = position;
+}
+void Node::setAnchorPoint(const Vec2& anchor) {
+    anchor_ = anchor;
+}
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    ignoreAnchorForPosition_ = ignore;
+}
+void Node::setContentSize(const Size& size) {
+    contentSize_ = size;
+}
 
 void Node::setScale(float scale) {
     setScaleX(scale);
@@ -167,9 +181,15 @@ void Node::setScale(float sx, float sy) {
     setScaleY(sy);
 }
 
-void Node::setScaleX(float sx) { scaleX_ = sx; }
-void Node::setScaleY(float sy) { scaleY_ = sy; }
-void Node::setRotation(float degrees) { rotation_ = degrees; }
+void Node::setScaleX(float sx) {
+    scaleX_ = sx;
+}
+void Node::setScaleY(float sy) {
+    scaleY_ = sy;
+}
+void Node::setRotation(float degrees) {
+    rotation_ = degrees;
+}
 
 AffineTransform Node::getNodeToParentTransform() const {
     // p' = position + R * S * (p - anchorPoints), with the anchor point counted for position
@@ -192,7 +212,8 @@ AffineTransform Node::getNodeToParentTransform() const {
 
 AffineTransform Node::getNodeToWorldTransform() const {
     AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = p->getNodeToParentTransform() * t;
+    for (const Node* p = parent_; p; p = p->parent_)
+        t = p->getNodeToParentTransform() * t;
     return t;
 }
 
@@ -227,8 +248,8 @@ bool Node::isVisibleInTree() const {
 
 void Node::setColor(const Color3B& color) {
     color_ = color;
-    Color3B parentColor = (parent_ && parent_->cascadeColor_) ? parent_->displayedColor_
-                                                              : Color3B::white();
+    Color3B parentColor =
+        (parent_ && parent_->cascadeColor_) ? parent_->displayedColor_ : Color3B::white();
     updateDisplayedColor(parentColor);
 }
 
@@ -245,28 +266,32 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
                        static_cast<uint8_t>(color_.b * parentColor.b / 255)};
     updateColor();
     if (cascadeColor_)
-        for (auto& child : children_) child->updateDisplayedColor(displayedColor_);
+        for (auto& child : children_)
+            child->updateDisplayedColor(displayedColor_);
 }
 
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
     displayedOpacity_ = static_cast<uint8_t>(opacity_ * parentOpacity / 255);
     updateColor();
     if (cascadeOpacity_)
-        for (auto& child : children_) child->updateDisplayedOpacity(displayedOpacity_);
+        for (auto& child : children_)
+            child->updateDisplayedOpacity(displayedOpacity_);
 }
 
 void Node::setCascadeColorEnabled(bool on) {
     if (cascadeColor_ == on) return;
     cascadeColor_ = on;
     Color3B passOn = on ? displayedColor_ : Color3B::white();
-    for (auto& child : children_) child->updateDisplayedColor(passOn);
+    for (auto& child : children_)
+        child->updateDisplayedColor(passOn);
 }
 
 void Node::setCascadeOpacityEnabled(bool on) {
     if (cascadeOpacity_ == on) return;
     cascadeOpacity_ = on;
     uint8_t passOn = on ? displayedOpacity_ : uint8_t{255};
-    for (auto& child : children_) child->updateDisplayedOpacity(passOn);
+    for (auto& child : children_)
+        child->updateDisplayedOpacity(passOn);
 }
 
 void Node::setGlobalZOrder(float z) {
@@ -313,7 +338,8 @@ void Node::cleanup() {
     unscheduleAllCallbacks();
     Stage::instance().eventDispatcher().removeEventListenersForTarget(this);
     std::vector<RefPtr<Node>> children = children_;
-    for (auto& child : children) child->cleanup();
+    for (auto& child : children)
+        child->cleanup();
 }
 
 // --- Actions --------------------------------------------------------------------------------
@@ -324,9 +350,13 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { Stage::instance().actionManager().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    Stage::instance().actionManager().removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { Stage::instance().actionManager().removeAction(action); }
+void Node::stopAction(Action* action) {
+    Stage::instance().actionManager().removeAction(action);
+}
 
 void Node::stopActionByTag(int tag) {
     Stage::instance().actionManager().removeActionByTag(tag, this);
@@ -348,8 +378,7 @@ void Node::scheduleOnce(Callback callback, float delay, const std::string& key) 
 
 void Node::schedule(Callback callback, float interval, uint32_t repeat, float delay,
                     const std::string& key) {
-    Stage::instance().scheduler().schedule(this, key, interval, repeat, delay,
-                                           std::move(callback));
+    Stage::instance().scheduler().schedule(this, key, interval, repeat, delay, std::move(callback));
 }
 
 void Node::schedule(Callback callback, float interval, const std::string& key) {
@@ -364,13 +393,19 @@ bool Node::isScheduled(const std::string& key) const {
     return Stage::instance().scheduler().isScheduled(this, key);
 }
 
-void Node::unscheduleAllCallbacks() { Stage::instance().scheduler().unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    Stage::instance().scheduler().unscheduleAllForTarget(this);
+}
 
 // The scheduler alone knows whether an update is registered: a flag here would go stale when the
 // stage is reset.
-void Node::scheduleUpdate() { Stage::instance().scheduler().scheduleUpdate(this); }
+void Node::scheduleUpdate() {
+    Stage::instance().scheduler().scheduleUpdate(this);
+}
 
-void Node::unscheduleUpdate() { Stage::instance().scheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    Stage::instance().scheduler().unscheduleUpdate(this);
+}
 
 void Node::update(float) {}
 
@@ -384,7 +419,8 @@ void Node::visit(RenderQueue& queue, const AffineTransform& parentTransform) {
     for (; i < children_.size() && children_[i]->localZ_ < 0; ++i)
         children_[i]->visit(queue, transform);
     draw(queue, transform);
-    for (; i < children_.size(); ++i) children_[i]->visit(queue, transform);
+    for (; i < children_.size(); ++i)
+        children_[i]->visit(queue, transform);
 }
 
 void Node::draw(RenderQueue&, const AffineTransform&) {}

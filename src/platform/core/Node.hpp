@@ -19,7 +19,7 @@ class RenderQueue;
 // Ownership: a parent retains its children. Actions and timers belong to their node: they run only
 // while the node is running (entered and not yet exited) and die when it is cleaned up.
 class Node : public RefCounted {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
 
     static Node* create();
@@ -172,7 +172,7 @@ public:
     virtual void visit(RenderQueue& queue, const AffineTransform& parentTransform);
     virtual void draw(RenderQueue& queue, const AffineTransform& transform);
 
-protected:
+  protected:
     Node();
     ~Node() override;
 

@@ -7,9 +7,13 @@ Random& Random::instance() {
     return random;
 }
 
-void Random::seed(uint32_t value) { engine_.seed(value); }
+void Random::seed(uint32_t value) {
+    engine_.seed(value);
+}
 
-uint32_t Random::next32() { return static_cast<uint32_t>(engine_()); }
+uint32_t Random::next32() {
+    return static_cast<uint32_t>(engine_());
+}
 
 int32_t Random::rangeInt(int32_t low, int32_t high) {
     if (low >= high) return low;

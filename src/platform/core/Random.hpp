@@ -7,7 +7,7 @@ namespace lumi {
 
 // The one seedable source of randomness; the same seed replays the same game.
 class Random {
-public:
+  public:
     static Random& instance();
 
     void seed(uint32_t value);
@@ -15,7 +15,7 @@ public:
     // Uniform in [low, high], both ends included; low > high gives low.
     int32_t rangeInt(int32_t low, int32_t high);
 
-private:
+  private:
     std::mt19937 engine_{1};
 };
 

@@ -24,7 +24,8 @@ AutoreleasePool& AutoreleasePool::instance() {
 void AutoreleasePool::drain() {
     std::vector<RefCounted*> objects;
     objects.swap(objects_);
-    for (RefCounted* object : objects) object->release();
+    for (RefCounted* object : objects)
+        object->release();
 }
 
 bool AutoreleasePool::contains(const RefCounted* object) const {

@@ -12,7 +12,7 @@ namespace lumi {
 // `new`; `create()` functions hand that reference to the autorelease pool, which drops it at the
 // end of the frame unless somebody retained the object meanwhile.
 class RefCounted {
-public:
+  public:
     RefCounted(const RefCounted&) = delete;
     RefCounted& operator=(const RefCounted&) = delete;
 
@@ -24,18 +24,18 @@ public:
     RefCounted* autorelease();
     uint32_t getReferenceCount() const { return refs_; }
 
-protected:
+  protected:
     RefCounted() = default;
     virtual ~RefCounted();
 
-private:
+  private:
     uint32_t refs_ = 1;
 };
 
 // Owning pointer: retains on copy or assignment, releases when it lets go.
 template <typename T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* p) : p_(p) {
@@ -70,13 +70,13 @@ public:
     bool operator==(const RefPtr& o) const { return p_ == o.p_; }
     bool operator==(const T* o) const { return p_ == o; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 
 // Holds autoreleased objects until the end of the current frame.
 class AutoreleasePool {
-public:
+  public:
     static AutoreleasePool& instance();
 
     void add(RefCounted* object) { objects_.push_back(object); }
@@ -85,7 +85,7 @@ public:
     bool contains(const RefCounted* object) const;
     size_t size() const { return objects_.size(); }
 
-private:
+  private:
     std::vector<RefCounted*> objects_;
 };
 

@@ -18,7 +18,8 @@ Scene* SceneRegistry::create(const std::string& className) const {
 
 std::vector<std::string> SceneRegistry::names() const {
     std::vector<std::string> out;
-    for (const auto& [name, factory] : factories_) out.push_back(name);
+    for (const auto& [name, factory] : factories_)
+        out.push_back(name);
     return out;
 }
 
@@ -31,13 +32,16 @@ void NativeRegistry::add(const std::string& name, Native native) {
     natives_[name] = std::move(native);
 }
 
-bool NativeRegistry::call(const std::string& name, const std::optional<std::string>& argument) const {
+bool NativeRegistry::call(const std::string& name,
+                          const std::optional<std::string>& argument) const {
     auto it = natives_.find(name);
     if (it == natives_.end()) return false;
     it->second(argument);
     return true;
 }
 
-bool NativeRegistry::contains(const std::string& name) const { return natives_.contains(name); }
+bool NativeRegistry::contains(const std::string& name) const {
+    return natives_.contains(name);
+}
 
 }  // namespace lumi

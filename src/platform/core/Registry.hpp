@@ -12,7 +12,7 @@ class Scene;
 
 // Scene classes the game can start by name (the runner's --scene).
 class SceneRegistry {
-public:
+  public:
     using Factory = std::function<Scene*()>;
 
     static SceneRegistry& instance();
@@ -22,14 +22,14 @@ public:
     Scene* create(const std::string& className) const;
     std::vector<std::string> names() const;
 
-private:
+  private:
     std::map<std::string, Factory> factories_;
 };
 
 // Host-to-game entry points by name, so that a simulated host can call them as a real one would.
 // A native may be called on any thread; it hands its work to the loop itself.
 class NativeRegistry {
-public:
+  public:
     using Native = std::function<void(const std::optional<std::string>& argument)>;
 
     static NativeRegistry& instance();
@@ -39,7 +39,7 @@ public:
     bool call(const std::string& name, const std::optional<std::string>& argument) const;
     bool contains(const std::string& name) const;
 
-private:
+  private:
     std::map<std::string, Native> natives_;
 };
 

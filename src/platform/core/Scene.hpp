@@ -7,12 +7,12 @@ namespace lumi {
 // The root of a running tree: the design size, positioned by its lower-left corner, scaled and
 // turned about its centre.
 class Scene : public Node {
-public:
+  public:
     static Scene* create();
     bool init() override;
     const char* typeName() const override { return "Scene"; }
 
-protected:
+  protected:
     Scene() = default;
 };
 

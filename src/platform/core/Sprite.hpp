@@ -13,7 +13,7 @@ class ProgramState;
 // An image on screen. A sprite keeps the file name it was made from and can swap its image by
 // name. A missing image gives an empty sprite (size 0) and one log line per name, never a crash.
 class Sprite : public Node {
-public:
+  public:
     static Sprite* create();
     static Sprite* create(const std::string& file);
     static Sprite* create(const std::string& file, const Rect& rect);
@@ -53,7 +53,7 @@ public:
 
     void draw(RenderQueue& queue, const AffineTransform& transform) override;
 
-protected:
+  protected:
     template <typename Init>
     static Sprite* build(Init init);
 

@@ -27,7 +27,9 @@ std::string sceneName(const Scene* scene) {
 }
 }  // namespace
 
-void Stage::runWithScene(Scene* scene) { replaceScene(scene); }
+void Stage::runWithScene(Scene* scene) {
+    replaceScene(scene);
+}
 
 void Stage::replaceScene(Scene* scene) {
     if (!scene) return;
@@ -97,10 +99,13 @@ void Stage::addEndOfFrameHook(std::function<void()> hook) {
     endOfFrameHooks_.push_back(std::move(hook));
 }
 
-void Stage::addPurgeHook(std::function<void()> hook) { purgeHooks_.push_back(std::move(hook)); }
+void Stage::addPurgeHook(std::function<void()> hook) {
+    purgeHooks_.push_back(std::move(hook));
+}
 
 void Stage::purgeCachedData() {
-    for (auto& hook : purgeHooks_) hook();
+    for (auto& hook : purgeHooks_)
+        hook();
 }
 
 void Stage::drainQueuedWork() {
@@ -109,7 +114,8 @@ void Stage::drainQueuedWork() {
         std::lock_guard lock(queueMutex_);
         work.swap(queued_);
     }
-    for (auto& w : work) w();
+    for (auto& w : work)
+        w();
 }
 
 void Stage::dispatchInput() {
@@ -186,7 +192,8 @@ void Stage::frame(double dt) {
     actionManager_.update(fdt);
     switchScenes(fdt);
     if (renderer_) renderer_->drawFrame(frameView());
-    for (auto& hook : endOfFrameHooks_) hook();
+    for (auto& hook : endOfFrameHooks_)
+        hook();
     AutoreleasePool::instance().drain();
 }
 

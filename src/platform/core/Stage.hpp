@@ -26,7 +26,7 @@ struct FrameView {
 
 // Draws frames; installed by the host that owns a GL context. Without one, frames are not drawn.
 class FrameRenderer {
-public:
+  public:
     virtual ~FrameRenderer() = default;
     virtual void drawFrame(const FrameView& view) = 0;
 };
@@ -35,7 +35,7 @@ public:
 // timers, per-frame updates and actions; the scene switch or fade step; drawing; end-of-frame work
 // (completion of saves and captures); the autorelease pool.
 class Stage {
-public:
+  public:
     static Stage& instance();
 
     Scheduler& scheduler() { return scheduler_; }
@@ -97,7 +97,7 @@ public:
     // Forgets every scene, timer, action, listener and queued work (between test runs).
     void reset();
 
-private:
+  private:
     Stage();
     ~Stage();
 

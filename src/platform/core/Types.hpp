@@ -18,8 +18,16 @@ struct Vec2 {
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
     constexpr Vec2 operator-() const { return {-x, -y}; }
-    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
 
     float length() const { return std::hypot(x, y); }
@@ -103,8 +111,8 @@ struct AffineTransform {
 
     // (*this) applied after `inner`: result(p) = this(inner(p)).
     AffineTransform operator*(const AffineTransform& inner) const {
-        return {a * inner.a + c * inner.b,       b * inner.a + d * inner.b,
-                a * inner.c + c * inner.d,       b * inner.c + d * inner.d,
+        return {a * inner.a + c * inner.b,        b * inner.a + d * inner.b,
+                a * inner.c + c * inner.d,        b * inner.c + d * inner.d,
                 a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
     }
 
@@ -112,12 +120,8 @@ struct AffineTransform {
         float det = a * d - b * c;
         if (det == 0) return {};
         float inv = 1.0f / det;
-        return {d * inv,
-                -b * inv,
-                -c * inv,
-                a * inv,
-                (c * ty - d * tx) * inv,
-                (b * tx - a * ty) * inv};
+        return {
+            d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
     }
 
     Rect applyToRect(const Rect& r) const {

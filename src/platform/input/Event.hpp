@@ -12,7 +12,7 @@ enum class KeyCode : int {
 
 // The event a listener is handed; stopping it keeps it from the listeners behind.
 class Event {
-public:
+  public:
     enum class Type { Touch, Keyboard };
 
     explicit Event(Type type) : type_(type) {}
@@ -20,7 +20,7 @@ public:
     void stopPropagation() { stopped_ = true; }
     bool isStopped() const { return stopped_; }
 
-private:
+  private:
     Type type_;
     bool stopped_ = false;
 };

@@ -21,7 +21,8 @@ void numberInDrawOrder(Node* node, std::unordered_map<const Node*, size_t>& orde
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
         numberInDrawOrder(children[i].get(), order);
     order.emplace(node, order.size());
-    for (; i < children.size(); ++i) numberInDrawOrder(children[i].get(), order);
+    for (; i < children.size(); ++i)
+        numberInDrawOrder(children[i].get(), order);
 }
 
 }  // namespace
@@ -95,7 +96,8 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(
     });
     std::vector<EventListener*> out;
     out.reserve(ranked.size());
-    for (const Ranked& r : ranked) out.push_back(r.listener);
+    for (const Ranked& r : ranked)
+        out.push_back(r.listener);
     return out;
 }
 

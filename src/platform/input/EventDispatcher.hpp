@@ -17,7 +17,7 @@ class Touch;
 // (effective global z, then tree order), one-by-one listeners before all-at-once ones. A listener
 // hears nothing while its node is not running. One global switch turns all input off.
 class EventDispatcher {
-public:
+  public:
     EventDispatcher();
     ~EventDispatcher();
     enum class TouchPhase { Began, Moved, Ended, Cancelled };
@@ -38,8 +38,9 @@ public:
 
     size_t listenerCount() const { return listeners_.size(); }
 
-private:
-    std::vector<EventListener*> orderedListeners(const std::vector<RefPtr<EventListener>>& all) const;
+  private:
+    std::vector<EventListener*> orderedListeners(
+        const std::vector<RefPtr<EventListener>>& all) const;
 
     std::vector<RefPtr<EventListener>> listeners_;
     std::map<int, RefPtr<Touch>> touches_;

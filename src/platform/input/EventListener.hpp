@@ -13,7 +13,7 @@ class Node;
 class Touch;
 
 class EventListener : public RefCounted {
-public:
+  public:
     enum class Kind { TouchOneByOne, TouchAllAtOnce, Keyboard };
 
     Kind getKind() const { return kind_; }
@@ -23,10 +23,10 @@ public:
     Node* getNode() const { return node_; }
     virtual EventListener* clone() const = 0;
 
-protected:
+  protected:
     explicit EventListener(Kind kind) : kind_(kind) {}
 
-private:
+  private:
     friend class EventDispatcher;
     Kind kind_;
     bool enabled_ = true;
@@ -37,7 +37,7 @@ private:
 // Claims single touches: `onTouchBegan` returning true claims the touch, and only the claimer
 // sees its moves and end. A swallowing claimer hides the touch from every listener behind it.
 class EventListenerTouchOneByOne : public EventListener {
-public:
+  public:
     static EventListenerTouchOneByOne* create();
     EventListenerTouchOneByOne* clone() const override;
 
@@ -49,7 +49,7 @@ public:
     std::function<void(Touch*, Event*)> onTouchEnded;
     std::function<void(Touch*, Event*)> onTouchCancelled;
 
-private:
+  private:
     friend class EventDispatcher;
     EventListenerTouchOneByOne() : EventListener(Kind::TouchOneByOne) {}
     bool swallow_ = false;
@@ -58,7 +58,7 @@ private:
 
 // Sees every touch that no swallowing claimer took.
 class EventListenerTouchAllAtOnce : public EventListener {
-public:
+  public:
     using Handler = std::function<void(const std::vector<Touch*>&, Event*)>;
     static EventListenerTouchAllAtOnce* create();
     EventListenerTouchAllAtOnce* clone() const override;
@@ -68,19 +68,19 @@ public:
     Handler onTouchesEnded;
     Handler onTouchesCancelled;
 
-private:
+  private:
     EventListenerTouchAllAtOnce() : EventListener(Kind::TouchAllAtOnce) {}
 };
 
 class EventListenerKeyboard : public EventListener {
-public:
+  public:
     static EventListenerKeyboard* create();
     EventListenerKeyboard* clone() const override;
 
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;
 
-private:
+  private:
     EventListenerKeyboard() : EventListener(Kind::Keyboard) {}
 };
 

@@ -7,7 +7,7 @@ namespace lumi {
 
 // One finger. Locations are design points, origin bottom-left.
 class Touch : public RefCounted {
-public:
+  public:
     static Touch* create(int id, Vec2 location);
 
     int getId() const { return id_; }
@@ -20,8 +20,9 @@ public:
         location_ = location;
     }
 
-private:
-    Touch(int id, Vec2 location) : id_(id), location_(location), previous_(location), start_(location) {}
+  private:
+    Touch(int id, Vec2 location)
+        : id_(id), location_(location), previous_(location), start_(location) {}
 
     int id_;
     Vec2 location_;

@@ -21,8 +21,7 @@ const Scheduler::Timer* Scheduler::find(const Node* target, const std::string& k
     return nullptr;
 }
 
-bool Scheduler::scheduleOnce(Node* target, const std::string& key, float delay,
-                             Callback callback) {
+bool Scheduler::scheduleOnce(Node* target, const std::string& key, float delay, Callback callback) {
     if (find(target, key)) return false;
     Timer t;
     t.target = target;

@@ -13,7 +13,7 @@ class Node;
 // advances only while that node is running; a null target is a global timer that always runs.
 // Callbacks fire in a deterministic order: the order in which they were scheduled.
 class Scheduler {
-public:
+  public:
     using Callback = std::function<void(float)>;
     static constexpr double kTolerance = 1e-6;
 
@@ -39,7 +39,7 @@ public:
     void clear();
     size_t timerCount() const;
 
-private:
+  private:
     struct Timer {
         Node* target = nullptr;
         std::string key;

@@ -57,7 +57,8 @@ bool globMatch(std::string_view pattern, std::string_view text) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
     return p == pattern.size();
 }
 
@@ -68,7 +69,9 @@ FileUtils& FileUtils::instance() {
 
 FileUtils::FileUtils() : writableDir_(defaultWritableDir()) {}
 
-void FileUtils::setAssetDirectory(const std::string& dir) { assetDir_ = withSlash(dir); }
+void FileUtils::setAssetDirectory(const std::string& dir) {
+    assetDir_ = withSlash(dir);
+}
 
 void FileUtils::setWritablePath(const std::string& dir) {
     writableDir_ = withSlash(dir);
@@ -112,8 +115,12 @@ std::optional<std::string> FileUtils::getStringFromFile(const std::string& name)
     return std::string(data->begin(), data->end());
 }
 
-void FileUtils::addWriteFault(const std::string& glob) { writeFaults_.push_back(glob); }
-void FileUtils::clearWriteFaults() { writeFaults_.clear(); }
+void FileUtils::addWriteFault(const std::string& glob) {
+    writeFaults_.push_back(glob);
+}
+void FileUtils::clearWriteFaults() {
+    writeFaults_.clear();
+}
 
 bool FileUtils::writeFaultMatches(const std::string& path) const {
     std::string name = fs::path(path).filename().string();
@@ -164,7 +171,8 @@ bool FileUtils::writeDataToFile(const std::string& path, const void* data, size_
         ::fsync(dir);
         ::close(dir);
     }
-    if (traced && finalPath.starts_with(writableDir_)) Trace::instance().file("write", displayName(finalPath));
+    if (traced && finalPath.starts_with(writableDir_))
+        Trace::instance().file("write", displayName(finalPath));
     return true;
 }
 

@@ -12,7 +12,7 @@ namespace lumi {
 // files, the key-value store). Every write to the writable directory is atomic (temporary name,
 // fsync, rename) and traced when the complete file appears.
 class FileUtils {
-public:
+  public:
     static FileUtils& instance();
 
     void setAssetDirectory(const std::string& dir);
@@ -48,7 +48,7 @@ public:
     // A path for the writable directory's file `name` (absolute names pass through).
     std::string writablePathFor(const std::string& name) const;
 
-private:
+  private:
     FileUtils();
 
     std::string assetDir_;

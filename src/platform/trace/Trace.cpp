@@ -53,7 +53,8 @@ void Trace::event(std::string_view ev, json fields) {
     if (!out_.is_open()) return;
     // Rounded to the microsecond so that a trace reads as the frame times it stands for.
     json line = {{"t", std::round(time_ * 1e6) / 1e6}, {"ev", ev}};
-    for (auto& [key, value] : fields.items()) line[key] = std::move(value);
+    for (auto& [key, value] : fields.items())
+        line[key] = std::move(value);
     out_ << line.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
     out_.flush();
 }
@@ -66,7 +67,9 @@ void Trace::effect(std::string_view file, bool loop) {
     event("effect", {{"file", file}, {"loop", loop}});
 }
 
-void Trace::effects(std::string_view op) { event("effects", {{"op", op}}); }
+void Trace::effects(std::string_view op) {
+    event("effects", {{"op", op}});
+}
 
 void Trace::music(std::string_view op, std::string_view file, bool loop) {
     json fields = {{"op", op}};
@@ -108,7 +111,9 @@ void Trace::file(std::string_view op, std::string_view name) {
     event("file", {{"op", op}, {"name", name}});
 }
 
-void Trace::input(bool enabled) { event("input", {{"enabled", enabled}}); }
+void Trace::input(bool enabled) {
+    event("input", {{"enabled", enabled}});
+}
 
 void Trace::ad(std::string_view op, std::string_view placement) {
     event("ad", {{"op", op}, {"placement", placement}});

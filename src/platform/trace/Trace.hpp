@@ -17,7 +17,7 @@ double floatForJson(float value);
 // One JSON object per line, each stamped with the stage's simulated time. Engine services write
 // their own events, so game code never has to remember to trace.
 class Trace {
-public:
+  public:
     static Trace& instance();
 
     bool open(const std::string& path);
@@ -48,7 +48,7 @@ public:
     // Any other event: `fields` is merged into the line after `t` and `ev`.
     void event(std::string_view ev, nlohmann::json fields);
 
-private:
+  private:
     Trace() = default;
 
     mutable std::mutex mutex_;

@@ -26,7 +26,7 @@ bool probeNativeOnLoop = false;
 std::thread::id loopThread;
 
 class Probe_Scene : public Layer {
-public:
+  public:
     static Scene* createScene(bool second) {
         Scene* scene = Scene::create();
         auto* layer = new Probe_Scene(second);
@@ -60,20 +60,21 @@ public:
         return true;
     }
 
-private:
+  private:
     explicit Probe_Scene(bool second) : second_(second) {}
     bool second_;
 };
 
 class ProbeApp : public Application {
-public:
+  public:
     bool applicationDidFinishLaunching() override {
         loopThread = std::this_thread::get_id();
         Stage::instance().setDesignResolution({768, 1024});
         Inspection::instance().add("probeTaps", [] { return probeTaps; });
         Inspection::instance().add("probeNativeCalls", [] { return probeNativeCalls; });
         Inspection::instance().add("probeNativeOnLoop", [] { return probeNativeOnLoop; });
-        SceneRegistry::instance().add("Probe_Scene_B", [] { return Probe_Scene::createScene(true); });
+        SceneRegistry::instance().add("Probe_Scene_B",
+                                      [] { return Probe_Scene::createScene(true); });
         NativeRegistry::instance().add("probeNative", [](const std::optional<std::string>&) {
             Stage::instance().runOnLoop([] {
                 ++probeNativeCalls;
@@ -87,4 +88,6 @@ public:
 
 }  // namespace
 
-lumi::Application* lumi::createApplication() { return new ProbeApp(); }
+lumi::Application* lumi::createApplication() {
+    return new ProbeApp();
+}

@@ -256,7 +256,8 @@ TEST_F(KeyValueStoreTest, AKilledWriterLeavesTheOldOrTheNewState) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         // The writer may have finished more flushes while the parent spun: take its last word.
-        for (int round = 0; read(notes[0], &round, sizeof round) == sizeof round;) flushed = round;
+        for (int round = 0; read(notes[0], &round, sizeof round) == sizeof round;)
+            flushed = round;
         close(notes[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
 

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hosts/desktop/DesktopHostBackend.hpp"
+#include "unit/storage/StorageFixture.hpp"
+
+namespace lumi {
+namespace {
+
+constexpr const char* kActivity = "org/lumivelle/game/AppActivity";
+
+// The desktop as the backend sees it, with every request written down in order.
+class DesktopHost : public testing::StorageFixture {
+  protected:
+    DesktopHostBackend::Platform fake() {
+        DesktopHostBackend::Platform p;
+        p.openUrl = [this](const std::string& url) {
+            calls.push_back("open " + url);
+            return acceptUrls;
+        };
+        p.confirmQuit = [this] {
+            calls.push_back("ask");
+            return playerSaysYes;
+        };
+        p.quit = [this] { calls.push_back("quit"); };
+        p.callNative = [this](const std::string& name) { calls.push_back("native " + name); };
+        return p;
+    }
+
+    std::vector<std::string> calls;
+    bool acceptUrls = true;
+    bool playerSaysYes = false;
+    DesktopHostBackend backend{fake()};
+};
+
+TEST_F(DesktopHost, TheExitDialogQuitsOnlyOnYes) {
+    EXPECT_TRUE(backend.callStaticVoidMethod(kActivity, "showExitPop", "()V", {}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"ask"}));
+    playerSaysYes = true;
+    calls.clear();
+    EXPECT_TRUE(backend.callStaticVoidMethod(kActivity, "showExitPop", "()V", {}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"ask", "quit"}));
+}
+
+TEST_F(DesktopHost, ASharedPictureShowsItsFolderAndThenEndsTheShare) {
+    const struct {
+        const char* path;
+        const char* folderUrl;  // null: nothing to open
+    } cases[] = {
+        {"/home/kid/.local/share/Lumivelle/shot.png",
+         "file:///home/kid/.local/share/Lumivelle"},
+        {"/tmp/my pics/100%/été?#/shot.png",
+         "file:///tmp/my%20pics/100%25/%C3%A9t%C3%A9%3F%23"},
+        {"relative/shot.png", nullptr},
+        {"", nullptr},
+    };
+    for (bool accepted : {true, false}) {
+        acceptUrls = accepted;
+        for (const auto& c : cases) {
+            calls.clear();
+            EXPECT_TRUE(backend.callStaticVoidMethod(kActivity, "sharePhoto",
+                                                     "(Ljava/lang/String;)V",
+                                                     {HostArg(std::string(c.path))}));
+            std::vector<std::string> expected;
+            if (c.folderUrl) expected.push_back(std::string("open ") + c.folderUrl);
+            expected.push_back("native saveShareCallback");
+            EXPECT_EQ(calls, expected) << c.path;
+        }
+    }
+}
+
+TEST_F(DesktopHost, MethodsWithNothingToShowAreLoggedAndAdsAreNotShown) {
+    for (const char* method : {"showLoadingBar", "BannerLoad", "BannerUnLoad", "Ads_No_Display"})
+        EXPECT_TRUE(backend.callStaticVoidMethod(kActivity, method, "()V", {})) << method;
+    EXPECT_EQ(logLines("host").size(), 4u);
+    for (const char* method : {"showApplovinFullAd", "showStartAppFullAd"})
+        EXPECT_EQ(backend.callStaticBooleanMethod(kActivity, method, "()Z", {}), false) << method;
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(DesktopHost, CallsThatFitNoMethodAreNotCallable) {
+    const struct {
+        bool boolean;
+        const char* method;
+        const char* signature;
+        std::vector<HostArg> args;
+    } cases[] = {
+        {false, "noSuchMethod", "()V", {}},
+        {false, "showExitPop", "()Z", {}},
+        {false, "showExitPop", "()V", {HostArg(1)}},
+        {false, "sharePhoto", "()V", {}},
+        {false, "sharePhoto", "(Ljava/lang/String;)V", {}},
+        {false, "sharePhoto", "(Ljava/lang/String;)V", {HostArg(3)}},
+        {false, "showApplovinFullAd", "()Z", {}},
+        {true, "showExitPop", "()V", {}},
+        {true, "showApplovinFullAd", "()V", {}},
+        {true, "showStartAppFullAd", "()Z", {HostArg(true)}},
+        {true, "noSuchMethod", "()Z", {}},
+    };
+    for (const auto& c : cases) {
+        if (c.boolean)
+            EXPECT_EQ(backend.callStaticBooleanMethod(kActivity, c.method, c.signature, c.args),
+                      std::nullopt)
+                << c.method << c.signature;
+        else
+            EXPECT_FALSE(backend.callStaticVoidMethod(kActivity, c.method, c.signature, c.args))
+                << c.method << c.signature;
+    }
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(logLines("host").empty());
+}
+
+TEST_F(DesktopHost, OnlyWellFormedUrlsReachTheSystem) {
+    const struct {
+        const char* url;
+        bool passed;
+    } cases[] = {
+        {"https://play.google.com/store/apps/developer?id=Lumivelle+Studio", true},
+        {"mailto:support@lumivelle.example?subject=Hi%20there", true},
+        {"market://details?id=org.lumivelle.game", true},
+        {"file:///tmp/a%20b", true},
+        {"", false},
+        {"play.google.com", false},
+        {"-e https://x", false},
+        {"--help", false},
+        {":nothing", false},
+        {"https:", false},
+        {"1http://x", false},
+        {"ht tp://x", false},
+        {"https://x y", false},
+        {"https://x\ny", false},
+        {"https://x\ty", false},
+        {"https://x\x7f", false},
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        EXPECT_EQ(backend.openURL(c.url), c.passed) << c.url;
+        EXPECT_EQ(calls.size(), c.passed ? 1u : 0u) << c.url;
+    }
+    acceptUrls = false;
+    EXPECT_FALSE(backend.openURL(cases[0].url));
+}
+
+}  // namespace
+}  // namespace lumi

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "hosts/desktop/SessionRecorder.hpp"
+#include "hosts/headless/Script.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/Stage.hpp"
+
+namespace lumi {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = RecordedStep::Kind;
+
+// A number as the runner reads it: a double, made a float where a float is needed.
+double runnerNumber(const std::string& text) {
+    double value = NAN;
+    EXPECT_TRUE(parseNumber(text, value)) << text;
+    return value;
+}
+
+TEST(SessionRecorder, CoordinatesReadBackToTheSameFloat) {
+    std::vector<float> values = {0, -0.0f, 557, 102, 0.1f, 1.0f / 3, 1e-30f, -1e30f, 16384,
+                                 1023.99994f};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> design(-100, 2200);
+    for (int i = 0; i < 20000; ++i) values.push_back(design(random));
+    for (int i = 0; i < 20000; ++i) {
+        uint32_t bits = random();
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (std::isfinite(f)) values.push_back(f);
+    }
+    for (float value : values) {
+        std::string text = SessionRecorder::formatCoordinate(value);
+        ASSERT_EQ(static_cast<float>(runnerNumber(text)), value) << text;
+    }
+    EXPECT_EQ(SessionRecorder::formatCoordinate(557), "557");
+}
+
+TEST(SessionRecorder, WaitsRunTheirFrameCount) {
+    for (uint64_t frames = 1; frames <= 200000; ++frames) {
+        std::string text = SessionRecorder::formatWait(frames);
+        ASSERT_EQ(std::lround(runnerNumber(text) * 60), long(frames)) << text;
+    }
+}
+
+// The runner turns a design point into window pixels and the stage turns those back into design
+// points; on a window that is not the design size that trip can move a float by an ulp.
+TEST(SessionRecorder, RecordedTouchesReachTheGameAtTheSamePointOnReplay) {
+    Stage& stage = Stage::instance();
+    for (Size window : {Size{768, 1024}, Size{600, 800}, Size{601, 803}, Size{333, 1000},
+                        Size{1536, 2048}, Size{1080, 1920}}) {
+        stage.setWindowSize(window);
+        for (int px = -2; px <= int(window.width) + 2; ++px) {
+            for (float frac : {0.0f, 0.5f, 0.25f}) {
+                Vec2 pixels{float(px) + frac, float(px) * window.height / window.width};
+                Vec2 written = replayableDesignPoint(stage, pixels);
+                Vec2 replayed = stage.windowToDesign(stage.designToWindow(
+                    {float(runnerNumber(SessionRecorder::formatCoordinate(written.x))),
+                     float(runnerNumber(SessionRecorder::formatCoordinate(written.y)))}));
+                ASSERT_EQ(replayed, stage.windowToDesign(pixels))
+                    << window.width << "x" << window.height << " at " << pixels.x << ","
+                    << pixels.y;
+            }
+        }
+    }
+    stage.setWindowSize({768, 1024});
+}
+
+class Recording : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        path_ = fs::temp_directory_path() / ("lumi-recording-" + std::to_string(getpid()));
+        setLogToStderr(false);
+    }
+    void TearDown() override {
+        setLogToStderr(true);
+        fs::remove(path_);
+    }
+    std::string text() const {
+        std::stringstream s;
+        s << std::ifstream(path_).rdbuf();
+        return s.str();
+    }
+    fs::path path_;
+};
+
+TEST_F(Recording, StepsBecomeRunnerCommandsThatTheRunnerAccepts) {
+    SessionRecorder recorder;
+    ASSERT_TRUE(recorder.open(path_, {7, {600, 800}, {"isMusicOn=bool:true", "odd key=int:3"}}));
+    auto nothing = [&](int n) {
+        for (int i = 0; i < n; ++i) recorder.step({});
+    };
+    nothing(3);
+    recorder.step({Kind::Down, {1.5f, 2}, {}});
+    recorder.step({Kind::Move, {0.1f, 1023.25f}, {}});
+    nothing(1);
+    recorder.step({Kind::Up, {-4, 2000}, {}});
+    recorder.step({Kind::Back, {}, {}});
+    nothing(120);
+    recorder.step({Kind::Background, {}, {}});
+    nothing(2);
+    recorder.step({Kind::Foreground, {}, {}});
+    recorder.step({Kind::Native, {}, "saveShareCallback"});
+    nothing(7);
+    recorder.close();
+
+    const std::string expected =
+        "# replay: --seed 7 --window 600x800 --kv isMusicOn=bool:true --kv 'odd key=int:3'\n"
+        "wait 0.05\n"
+        "down 1.5 2\n"
+        "move 0.1 1023.25\n"
+        "wait 0.016666666666666666\n"
+        "up -4 2000\n"
+        "back\n"
+        "wait 2\n"
+        "background\n"
+        "wait 0.03333333333333333\n"
+        "foreground\n"
+        "native saveShareCallback\n"
+        "wait 0.11666666666666667\n";
+    EXPECT_EQ(text(), expected);
+
+    std::vector<ScriptCommand> commands;
+    ScriptError error;
+    ASSERT_TRUE(parseScript(text(), commands, error)) << error.line << ": " << error.message;
+    EXPECT_EQ(commands.size(), 12u);
+}
+
+TEST_F(Recording, AnUnwritableFileIsRefusedWithALogLine) {
+    SessionRecorder recorder;
+    EXPECT_FALSE(recorder.open((path_ / "no-such-dir" / "session.script").string(), {}));
+    EXPECT_FALSE(recorder.isOpen());
+    recorder.step({Kind::Back, {}, {}});
+    recorder.close();
+}
+
+}  // namespace
+}  // namespace lumi
