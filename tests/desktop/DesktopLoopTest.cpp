@@ -10,6 +10,7 @@
 #include "hosts/desktop/SessionRecorder.hpp"
 #include "platform/core/Application.hpp"
 #include "platform/core/Registry.hpp"
+#include "platform/input/Touch.hpp"
 #include "unit/core/StageFixture.hpp"
 
 namespace lumi {

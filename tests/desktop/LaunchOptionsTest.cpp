@@ -29,7 +29,9 @@ TEST(LaunchOptions, WindowSizeIsWholePixelsWithinLimits) {
     for (const auto& c : cases) {
         Size size{-1, -1};
         EXPECT_EQ(parseWindowSize(c.text, size), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(size, c.size) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(size, c.size) << c.text;
+        }
     }
 }
 
