@@ -5,6 +5,8 @@
 #include "app/Layout.hpp"
 #include "app/SceneCatalogue.hpp"
 #include "bridge/Natives.hpp"
+#include "nails/DesignSlots.hpp"
+#include "nails/NailGlobals.hpp"
 #include "platform/audio/AudioEngine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Stage.hpp"
@@ -13,12 +15,6 @@
 #include "shell/SplashScreen.hpp"
 
 using namespace lumi;
-
-namespace {
-constexpr int kSlotCount = 5;
-constexpr const char* kHandSlotFile = "GameData_%d.plist";
-constexpr const char* kFootSlotFile = "LegGameData_%d.plist";
-}  // namespace
 
 AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() = default;
@@ -67,9 +63,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
 
     FileUtils& files = FileUtils::instance();
-    for (int n = 1; n <= kSlotCount; ++n) {
-        for (const char* pattern : {kHandSlotFile, kFootSlotFile}) {
-            std::string path = files.getWritablePath() + layout::format(pattern, n);
+    for (int n = 1; n <= 5; ++n) {
+        for (NailSide side : {NailSide::Hand, NailSide::Foot}) {
+            std::string path = files.writablePathFor(slotFileName(side, n));
             if (files.isFileExist(path)) files.removeFile(path);
         }
     }
@@ -80,6 +76,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     setSoundStatus(isSoundOn);
 
     registerShellGlobals();
+    registerNailGlobals();
     registerGameScenes();
     registerBridgeNatives();
     stage.runWithScene(SplashScreen::createScene());

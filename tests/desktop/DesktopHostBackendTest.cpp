@@ -49,10 +49,8 @@ TEST_F(DesktopHost, ASharedPictureShowsItsFolderAndThenEndsTheShare) {
         const char* path;
         const char* folderUrl;  // null: nothing to open
     } cases[] = {
-        {"/home/kid/.local/share/Lumivelle/shot.png",
-         "file:///home/kid/.local/share/Lumivelle"},
-        {"/tmp/my pics/100%/été?#/shot.png",
-         "file:///tmp/my%20pics/100%25/%C3%A9t%C3%A9%3F%23"},
+        {"/home/kid/.local/share/Lumivelle/shot.png", "file:///home/kid/.local/share/Lumivelle"},
+        {"/tmp/my pics/100%/été?#/shot.png", "file:///tmp/my%20pics/100%25/%C3%A9t%C3%A9%3F%23"},
         {"relative/shot.png", nullptr},
         {"", nullptr},
     };
@@ -60,9 +58,8 @@ TEST_F(DesktopHost, ASharedPictureShowsItsFolderAndThenEndsTheShare) {
         acceptUrls = accepted;
         for (const auto& c : cases) {
             calls.clear();
-            EXPECT_TRUE(backend.callStaticVoidMethod(kActivity, "sharePhoto",
-                                                     "(Ljava/lang/String;)V",
-                                                     {HostArg(std::string(c.path))}));
+            EXPECT_TRUE(backend.callStaticVoidMethod(
+                kActivity, "sharePhoto", "(Ljava/lang/String;)V", {HostArg(std::string(c.path))}));
             std::vector<std::string> expected;
             if (c.folderUrl) expected.push_back(std::string("open ") + c.folderUrl);
             expected.push_back("native saveShareCallback");

@@ -8,6 +8,7 @@
 
 #include "hosts/desktop/DesktopLoop.hpp"
 #include "hosts/desktop/SessionRecorder.hpp"
+#include "hosts/headless/Script.hpp"
 #include "platform/core/Application.hpp"
 #include "platform/core/Registry.hpp"
 #include "platform/input/Touch.hpp"
@@ -56,8 +57,8 @@ TEST(InputQueue, BackgroundAndForegroundAlternate) {
     queue.enterForeground();
     queue.enterForeground();
     queue.enterBackground();
-    EXPECT_EQ(drain(queue), (std::vector<Kind>{Kind::Background, Kind::Foreground,
-                                                Kind::Background}));
+    EXPECT_EQ(drain(queue),
+              (std::vector<Kind>{Kind::Background, Kind::Foreground, Kind::Background}));
 }
 
 class PausingApp : public Application {
@@ -129,17 +130,68 @@ TEST_F(Loop, EachStepFeedsOneInputAndRunsOneFrame) {
     EXPECT_EQ(stage.getFrameCount(), frames + 3);
     EXPECT_EQ(presented, 3);
     Vec2 design = stage.windowToDesign({300, 200});
-    EXPECT_EQ(heard, (std::vector<std::pair<uint64_t, Vec2>>{{frames + 1, design},
-                                                             {frames + 2, design}}));
+    EXPECT_EQ(heard,
+              (std::vector<std::pair<uint64_t, Vec2>>{{frames + 1, design}, {frames + 2, design}}));
     EXPECT_EQ(recordedLines(), (std::vector<std::string>{"down 384 768", "up 384 768",
                                                          "wait 0.016666666666666666"}));
+}
+
+// On a window that is not the design size, design points to pixels and back can move a float by
+// an ulp; the replay must still give the game the very point the session gave it.
+TEST_F(Loop, ATouchReachesTheGameAtThePointItsReplayWill) {
+    std::vector<Vec2> heard;
+    auto* listener = EventListenerTouchAllAtOnce::create();
+    listener->onTouchesBegan = [&](const std::vector<Touch*>& touches, Event*) {
+        heard.push_back(touches.at(0)->getLocation());
+    };
+    stage.eventDispatcher().addEventListenerWithSceneGraphPriority(listener, scene);
+
+    std::vector<Size> windows;
+    for (Size window :
+         {Size{600, 800}, Size{601, 803}, Size{333, 1000}, Size{1080, 1920}, Size{750, 1000}}) {
+        stage.setWindowSize(window);
+        for (int i = 0; i <= 150; ++i) {
+            Vec2 pixels{window.width * float(i) / 150 + 0.25f * float(i % 4),
+                        window.height * float(150 - i) / 150 + 0.5f * float(i % 2)};
+            loop.input().pointerPressed(pixels);
+            loop.step();
+            loop.input().pointerReleased(pixels);
+            loop.step();
+            windows.push_back(window);
+        }
+    }
+
+    std::vector<Vec2> played = std::move(heard);
+    heard.clear();
+    size_t press = 0;
+    for (const std::string& line : recordedLines()) {
+        if (!line.starts_with("down ")) continue;
+        ASSERT_LT(press, windows.size());
+        std::istringstream words(line.substr(5));
+        std::string x, y;
+        words >> x >> y;
+        double dx = 0, dy = 0;
+        ASSERT_TRUE(parseNumber(x, dx) && parseNumber(y, dy)) << line;
+        stage.setWindowSize(windows[press++]);
+        Vec2 pixels = stage.designToWindow({float(dx), float(dy)});
+        stage.queueTouch(test::Phase::Began, 0, pixels);
+        step();
+        stage.queueTouch(test::Phase::Ended, 0, pixels);
+        step();
+    }
+    EXPECT_EQ(press, windows.size());
+    ASSERT_EQ(heard.size(), played.size());
+    for (size_t i = 0; i < played.size(); ++i)
+        ASSERT_EQ(heard[i], played[i])
+            << "press " << i << " on " << windows[i].width << "x" << windows[i].height;
 }
 
 TEST_F(Loop, InTheBackgroundTimePassesWithoutFrames) {
     uint64_t frames = stage.getFrameCount();
     double time = stage.getTotalTime();
     loop.input().enterBackground();
-    for (int i = 0; i < 4; ++i) loop.step();
+    for (int i = 0; i < 4; ++i)
+        loop.step();
     EXPECT_EQ(app.backgrounds, 1);
     EXPECT_EQ(stage.getFrameCount(), frames);
     EXPECT_EQ(presented, 0);
@@ -150,8 +202,7 @@ TEST_F(Loop, InTheBackgroundTimePassesWithoutFrames) {
     EXPECT_EQ(app.foregrounds, 1);
     EXPECT_EQ(stage.getFrameCount(), frames + 1);
     EXPECT_EQ(presented, 1);
-    EXPECT_EQ(recordedLines(), (std::vector<std::string>{"background", "wait 0.05",
-                                                         "foreground"}));
+    EXPECT_EQ(recordedLines(), (std::vector<std::string>{"background", "wait 0.05", "foreground"}));
 }
 
 TEST_F(Loop, TheBackKeyIsHeardOnReleaseInItsOwnFrame) {
@@ -170,10 +221,9 @@ TEST_F(Loop, TheBackKeyIsHeardOnReleaseInItsOwnFrame) {
     loop.step();
     loop.input().backReleased();
     loop.step();
-    EXPECT_EQ(keys, (std::vector<std::pair<bool, uint64_t>>{{true, frames + 1},
-                                                            {false, frames + 2}}));
-    EXPECT_EQ(recordedLines(),
-              (std::vector<std::string>{"wait 0.016666666666666666", "back"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::pair<bool, uint64_t>>{{true, frames + 1}, {false, frames + 2}}));
+    EXPECT_EQ(recordedLines(), (std::vector<std::string>{"wait 0.016666666666666666", "back"}));
 }
 
 TEST_F(Loop, AHostCallbackRunsInAStepOfItsOwn) {
@@ -189,10 +239,11 @@ TEST_F(Loop, AHostCallbackRunsInAStepOfItsOwn) {
     loop.step();
     EXPECT_EQ(calls, 1);
     loop.step();
-    EXPECT_EQ(recordedLines(), (std::vector<std::string>{"down 0 1024",
-                                                         "native desktopLoopTestNative",
-                                                         "wait 0.016666666666666666"}));
-    NativeRegistry::instance().add("desktopLoopTestNative", [](const std::optional<std::string>&) {});
+    EXPECT_EQ(recordedLines(),
+              (std::vector<std::string>{"down 0 1024", "native desktopLoopTestNative",
+                                        "wait 0.016666666666666666"}));
+    NativeRegistry::instance().add("desktopLoopTestNative",
+                                   [](const std::optional<std::string>&) {});
 }
 
 }  // namespace

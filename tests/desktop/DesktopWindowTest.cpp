@@ -65,7 +65,8 @@ class Environment {
     void set(const std::string& name, const std::string& value) { vars_[name] = value; }
     std::vector<std::string> entries() const {
         std::vector<std::string> out;
-        for (const auto& [name, value] : vars_) out.push_back(name + "=" + value);
+        for (const auto& [name, value] : vars_)
+            out.push_back(name + "=" + value);
         return out;
     }
 
@@ -78,27 +79,33 @@ class Environment {
 class Child {
   public:
     struct Io {
-        int in = -1;   // fd for the child's stdin; -1: /dev/null
-        int out = -1;  // fd for its stdout; -1: /dev/null
+        int in = -1;          // fd for the child's stdin; -1: /dev/null
+        int out = -1;         // fd for its stdout; -1: /dev/null
         std::string errFile;  // its stderr; empty: /dev/null
     };
 
     Child(const std::vector<std::string>& args, const Environment& env, const Io& io) {
         std::vector<std::string> owned = args;
         std::vector<char*> argv;
-        for (auto& a : owned) argv.push_back(a.data());
+        for (auto& a : owned)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         std::vector<std::string> envEntries = env.entries();
         std::vector<char*> envp;
-        for (auto& e : envEntries) envp.push_back(e.data());
+        for (auto& e : envEntries)
+            envp.push_back(e.data());
         envp.push_back(nullptr);
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        if (io.in >= 0) posix_spawn_file_actions_adddup2(&actions, io.in, 0);
-        else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        if (io.out >= 0) posix_spawn_file_actions_adddup2(&actions, io.out, 1);
-        else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        if (io.in >= 0)
+            posix_spawn_file_actions_adddup2(&actions, io.in, 0);
+        else
+            posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        if (io.out >= 0)
+            posix_spawn_file_actions_adddup2(&actions, io.out, 1);
+        else
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2,
                                          io.errFile.empty() ? "/dev/null" : io.errFile.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -106,8 +113,7 @@ class Child {
         posix_spawnattr_init(&attr);
         posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
         posix_spawnattr_setpgroup(&attr, 0);
-        if (posix_spawnp(&pid_, argv[0], &actions, &attr, argv.data(), envp.data()) != 0)
-            pid_ = -1;
+        if (posix_spawnp(&pid_, argv[0], &actions, &attr, argv.data(), envp.data()) != 0) pid_ = -1;
         posix_spawnattr_destroy(&attr);
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -153,8 +159,8 @@ std::optional<std::string> capture(const std::vector<std::string>& args, const E
     auto end = Clock::now() + timeout;
     char buffer[4096];
     for (;;) {
-        int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now())
-                           .count());
+        int left =
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
         pollfd p{fds[0], POLLIN, 0};
         if (left <= 0 || poll(&p, 1, left) <= 0) break;
         ssize_t n = read(fds[0], buffer, sizeof buffer);
@@ -214,8 +220,10 @@ std::vector<std::string> shellWords(const std::string& text) {
     bool inWord = false, quoted = false;
     for (char c : text) {
         if (quoted) {
-            if (c == '\'') quoted = false;
-            else word += c;
+            if (c == '\'')
+                quoted = false;
+            else
+                word += c;
         } else if (c == '\'') {
             quoted = inWord = true;
         } else if (c == ' ' || c == '\t') {
@@ -248,8 +256,8 @@ std::optional<Image> readXwd(const fs::path& path) {
     uint32_t headerSize = field(0), format = field(2), width = field(4), height = field(5),
              byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12),
              masks[3] = {field(14), field(15), field(16)}, colours = field(19);
-    if (format != 2 || (bitsPerPixel != 24 && bitsPerPixel != 32) || width == 0 ||
-        width > 10000 || height == 0 || height > 10000)
+    if (format != 2 || (bitsPerPixel != 24 && bitsPerPixel != 32) || width == 0 || width > 10000 ||
+        height == 0 || height > 10000)
         return std::nullopt;
     size_t offset = size_t(headerSize) + size_t(colours) * 12;
     size_t bytes = bitsPerPixel / 8;
@@ -258,8 +266,8 @@ std::optional<Image> readXwd(const fs::path& path) {
     Image image{int(width), int(height), std::vector<uint8_t>(size_t(width) * height * 3)};
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < width; ++x) {
-            const auto* p =
-                reinterpret_cast<const uint8_t*>(data.data()) + offset + y * bytesPerLine + x * bytes;
+            const auto* p = reinterpret_cast<const uint8_t*>(data.data()) + offset +
+                            y * bytesPerLine + x * bytes;
             uint32_t pixel = 0;
             for (size_t b = 0; b < bytes; ++b)
                 pixel |= uint32_t(p[b]) << (8 * (byteOrder == 0 ? b : bytes - 1 - b));
@@ -303,8 +311,10 @@ bool askWindowToClose(const std::string& display, const std::string& xauthority,
     if (const char* v = std::getenv("XAUTHORITY")) previous = v;
     setenv("XAUTHORITY", xauthority.c_str(), 1);
     Display* d = XOpenDisplay(display.c_str());
-    if (previous) setenv("XAUTHORITY", previous->c_str(), 1);
-    else unsetenv("XAUTHORITY");
+    if (previous)
+        setenv("XAUTHORITY", previous->c_str(), 1);
+    else
+        unsetenv("XAUTHORITY");
     if (!d) return false;
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -406,13 +416,20 @@ TEST_F(DesktopWindow, PlayLeadsToTheChooserAndTheRecordingReplaysHeadless) {
     env.set("DISPLAY", screen.display());
     env.set("XAUTHORITY", screen.xauthority());
     env.set("SDL_AUDIODRIVER", "dummy");
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL's D-Bus connection and the Mesa driver that EGL loads for the window leak at exit, and
+    // their stacks are too shallow to suppress by name (full unwinding makes the game crawl).
+    // The replay below runs the same game code with leak checks on.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
+#endif
 
     const fs::path trace = dir / "trace.jsonl", recording = dir / "session.script";
-    std::vector<std::string> args = {LUMIVELLE,
-                                     "--data", (dir / "data").string(),
-                                     "--record", recording.string(),
-                                     "--trace", trace.string()};
-    for (const std::string& a : assetOptions()) args.push_back(a);
+    std::vector<std::string> args = {LUMIVELLE,     "--data",           (dir / "data").string(),
+                                     "--record",    recording.string(), "--trace",
+                                     trace.string()};
+    for (const std::string& a : assetOptions())
+        args.push_back(a);
     Child game(args, env, {-1, -1, (dir / "stderr.txt").string()});
     ASSERT_TRUE(game.started());
     auto gameOutput = [&] { return "lumivelle said:\n" + readFile(dir / "stderr.txt"); };
@@ -465,8 +482,8 @@ TEST_F(DesktopWindow, PlayLeadsToTheChooserAndTheRecordingReplaysHeadless) {
     std::set<uint32_t> colours;
     size_t lit = 0;
     for (size_t i = 0; i < shot->rgb.size(); i += 3) {
-        uint32_t c = uint32_t(shot->rgb[i]) << 16 | uint32_t(shot->rgb[i + 1]) << 8 |
-                     shot->rgb[i + 2];
+        uint32_t c =
+            uint32_t(shot->rgb[i]) << 16 | uint32_t(shot->rgb[i + 1]) << 8 | shot->rgb[i + 2];
         colours.insert(c);
         if (c != 0) ++lit;
     }
@@ -481,12 +498,12 @@ TEST_F(DesktopWindow, PlayLeadsToTheChooserAndTheRecordingReplaysHeadless) {
 
     // The recording, replayed by the runner from a fresh store, does what the session did.
     const fs::path replayTrace = dir / "replay.jsonl";
-    std::vector<std::string> replay = {LUMIVELLE, "--headless",
-                                       "--script", recording.string(),
-                                       "--trace", replayTrace.string(),
-                                       "--data", (dir / "replay-data").string()};
+    std::vector<std::string> replay = {
+        LUMIVELLE, "--headless",         "--script", recording.string(),
+        "--trace", replayTrace.string(), "--data",   (dir / "replay-data").string()};
     replay.insert(replay.end(), replayOptions.begin(), replayOptions.end());
-    for (const std::string& a : assetOptions()) replay.push_back(a);
+    for (const std::string& a : assetOptions())
+        replay.push_back(a);
     Child runner(replay, Environment(), {-1, -1, (dir / "replay-stderr.txt").string()});
     std::optional<int> replayCode = runner.wait(120s);
     ASSERT_TRUE(replayCode) << "the replay did not finish";
@@ -495,8 +512,9 @@ TEST_F(DesktopWindow, PlayLeadsToTheChooserAndTheRecordingReplaysHeadless) {
     std::vector<nlohmann::json> played = gameEvents(trace), replayed = gameEvents(replayTrace);
     EXPECT_EQ(played.size(), replayed.size());
     for (size_t i = 0; i < std::min(played.size(), replayed.size()); ++i)
-        ASSERT_EQ(played[i], replayed[i]) << "the replay parts from the session at event " << i
-                                          << "\n" << readFile(recording);
+        ASSERT_EQ(played[i], replayed[i])
+            << "the replay parts from the session at event " << i << "\n"
+            << readFile(recording);
 }
 
 }  // namespace

@@ -17,13 +17,20 @@ TEST(LaunchOptions, WindowSizeIsWholePixelsWithinLimits) {
         bool ok;
         Size size;
     } cases[] = {
-        {"768x1024", true, {768, 1024}}, {"1x1", true, {1, 1}},
-        {"16384x16384", true, {16384, 16384}}, {"", false, {}},
-        {"768", false, {}}, {"x1024", false, {}},
-        {"768x", false, {}}, {"0x10", false, {}},
-        {"10x0", false, {}}, {"16385x10", false, {}},
-        {"-5x10", false, {}}, {"10.5x20", false, {}},
-        {"768x1024x3", false, {}}, {"wide x tall", false, {}},
+        {"768x1024", true, {768, 1024}},
+        {"1x1", true, {1, 1}},
+        {"16384x16384", true, {16384, 16384}},
+        {"", false, {}},
+        {"768", false, {}},
+        {"x1024", false, {}},
+        {"768x", false, {}},
+        {"0x10", false, {}},
+        {"10x0", false, {}},
+        {"16385x10", false, {}},
+        {"-5x10", false, {}},
+        {"10.5x20", false, {}},
+        {"768x1024x3", false, {}},
+        {"wide x tall", false, {}},
         {"nanxinf", false, {}},
     };
     for (const auto& c : cases) {
@@ -39,12 +46,9 @@ TEST(LaunchOptions, WindowShrinksToTheScreenKeepingItsAspect) {
     const struct {
         Size wanted, bounds, expected;
     } cases[] = {
-        {{768, 1024}, {1920, 1080}, {768, 1024}},
-        {{768, 1024}, {768, 1024}, {768, 1024}},
-        {{768, 1024}, {1920, 1000}, {750, 1000}},
-        {{768, 1024}, {500, 2000}, {500, 666}},
-        {{768, 1024}, {0, 0}, {768, 1024}},
-        {{4000, 10}, {100, 100}, {100, 1}},
+        {{768, 1024}, {1920, 1080}, {768, 1024}}, {{768, 1024}, {768, 1024}, {768, 1024}},
+        {{768, 1024}, {1920, 1000}, {750, 1000}}, {{768, 1024}, {500, 2000}, {500, 666}},
+        {{768, 1024}, {0, 0}, {768, 1024}},       {{4000, 10}, {100, 100}, {100, 1}},
     };
     for (const auto& c : cases) {
         Size fitted = fitWithin(c.wanted, c.bounds);
@@ -66,12 +70,12 @@ class StoreOptions : public testing::StorageFixture {
 };
 
 TEST_F(StoreOptions, MalformedValuesAreRefusedWithAMessage) {
-    for (const char* spec : {"noequals", "=bool:true", "k=bool", "k=bool:yes", "k=int:1.5",
-                             "k=int:3000000000", "k=int:", "k=float:nan", "k=float:abc",
-                             "k=text:hi"}) {
+    for (const char* setting :
+         {"noequals", "=bool:true", "k=bool", "k=bool:yes", "k=int:1.5", "k=int:3000000000",
+          "k=int:", "k=float:nan", "k=float:abc", "k=text:hi"}) {
         std::string error;
-        EXPECT_FALSE(applyStoreValue(spec, error)) << spec;
-        EXPECT_FALSE(error.empty()) << spec;
+        EXPECT_FALSE(applyStoreValue(setting, error)) << setting;
+        EXPECT_FALSE(error.empty()) << setting;
     }
     EXPECT_FALSE(store.hasKey("k"));
 }

@@ -13,7 +13,6 @@
 #include "hosts/desktop/SessionRecorder.hpp"
 #include "hosts/headless/Script.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/core/Stage.hpp"
 
 namespace lumi {
 namespace {
@@ -29,11 +28,12 @@ double runnerNumber(const std::string& text) {
 }
 
 TEST(SessionRecorder, CoordinatesReadBackToTheSameFloat) {
-    std::vector<float> values = {0, -0.0f, 557, 102, 0.1f, 1.0f / 3, 1e-30f, -1e30f, 16384,
-                                 1023.99994f};
+    std::vector<float> values = {0,        -0.0f,  557,    102,   0.1f,
+                                 1.0f / 3, 1e-30f, -1e30f, 16384, 1023.99994f};
     std::mt19937 random(7);
     std::uniform_real_distribution<float> design(-100, 2200);
-    for (int i = 0; i < 20000; ++i) values.push_back(design(random));
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(design(random));
     for (int i = 0; i < 20000; ++i) {
         uint32_t bits = random();
         float f;
@@ -52,29 +52,6 @@ TEST(SessionRecorder, WaitsRunTheirFrameCount) {
         std::string text = SessionRecorder::formatWait(frames);
         ASSERT_EQ(std::lround(runnerNumber(text) * 60), long(frames)) << text;
     }
-}
-
-// The runner turns a design point into window pixels and the stage turns those back into design
-// points; on a window that is not the design size that trip can move a float by an ulp.
-TEST(SessionRecorder, RecordedTouchesReachTheGameAtTheSamePointOnReplay) {
-    Stage& stage = Stage::instance();
-    for (Size window : {Size{768, 1024}, Size{600, 800}, Size{601, 803}, Size{333, 1000},
-                        Size{1536, 2048}, Size{1080, 1920}}) {
-        stage.setWindowSize(window);
-        for (int px = -2; px <= int(window.width) + 2; ++px) {
-            for (float frac : {0.0f, 0.5f, 0.25f}) {
-                Vec2 pixels{float(px) + frac, float(px) * window.height / window.width};
-                Vec2 written = replayableDesignPoint(stage, pixels);
-                Vec2 replayed = stage.windowToDesign(stage.designToWindow(
-                    {float(runnerNumber(SessionRecorder::formatCoordinate(written.x))),
-                     float(runnerNumber(SessionRecorder::formatCoordinate(written.y)))}));
-                ASSERT_EQ(replayed, stage.windowToDesign(pixels))
-                    << window.width << "x" << window.height << " at " << pixels.x << ","
-                    << pixels.y;
-            }
-        }
-    }
-    stage.setWindowSize({768, 1024});
 }
 
 class Recording : public ::testing::Test {
@@ -99,7 +76,8 @@ TEST_F(Recording, StepsBecomeRunnerCommandsThatTheRunnerAccepts) {
     SessionRecorder recorder;
     ASSERT_TRUE(recorder.open(path_, {7, {600, 800}, {"isMusicOn=bool:true", "odd key=int:3"}}));
     auto nothing = [&](int n) {
-        for (int i = 0; i < n; ++i) recorder.step({});
+        for (int i = 0; i < n; ++i)
+            recorder.step({});
     };
     nothing(3);
     recorder.step({Kind::Down, {1.5f, 2}, {}});

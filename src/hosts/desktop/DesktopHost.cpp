@@ -116,11 +116,19 @@ bool handleEvent(const SDL_Event& e, SDL_Window* window, DesktopLoop& loop) {
             return false;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: return false;
-                case SDL_WINDOWEVENT_MINIMIZED: input.enterBackground(); break;
-                case SDL_WINDOWEVENT_RESTORED: input.enterForeground(); break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: stage.setWindowSize(drawableSize(window)); break;
-                default: break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    return false;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    input.enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    input.enterForeground();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    stage.setWindowSize(drawableSize(window));
+                    break;
+                default:
+                    break;
             }
             break;
         case SDL_APP_WILLENTERBACKGROUND:
@@ -208,9 +216,9 @@ int runDesktop(int argc, char** argv) {
     files.setAssetDirectory(opt.assets.empty() ? defaultAssetDirectory() : opt.assets);
     files.setWritablePath(opt.data.empty() ? files.getWritablePath() : opt.data);
     KeyValueStore::instance().load(files.getWritablePath() + KeyValueStore::kDefaultFileName);
-    for (const std::string& spec : opt.kv) {
+    for (const std::string& setting : opt.kv) {
         std::string error;
-        if (!applyStoreValue(spec, error)) {
+        if (!applyStoreValue(setting, error)) {
             std::cerr << "lumivelle: " << error << '\n';
             return 2;
         }

@@ -131,9 +131,10 @@ bool DesktopHostBackend::callStaticVoidMethod(const std::string&, const std::str
     return notCallable(method, signature, "unknown");
 }
 
-std::optional<bool> DesktopHostBackend::callStaticBooleanMethod(
-    const std::string&, const std::string& method, const std::string& signature,
-    const std::vector<HostArg>& args) {
+std::optional<bool> DesktopHostBackend::callStaticBooleanMethod(const std::string&,
+                                                                const std::string& method,
+                                                                const std::string& signature,
+                                                                const std::vector<HostArg>& args) {
     const Method* m = findMethod(method);
     if (!m || m->kind != Kind::Boolean || signature != m->signature) {
         notCallable(method, signature, m ? "another signature" : "unknown");

@@ -93,14 +93,24 @@ void DesktopLoop::step() {
     RecordedStep recorded;
     if (std::optional<HostInput> input = input_.next()) {
         auto touch = [&](Phase phase, RecordedStep::Kind kind) {
-            stage_.queueTouch(phase, 0, input->pixels);
+            Vec2 design = stage_.windowToDesign(input->pixels);
+            // Fed as the runner feeds the recorded point: on a window that is not the design
+            // size, design to pixels and back can move a float by an ulp, and a replay must give
+            // the game the very same point.
+            stage_.queueTouch(phase, 0, stage_.designToWindow(design));
             recorded.kind = kind;
-            recorded.point = replayableDesignPoint(stage_, input->pixels);
+            recorded.point = design;
         };
         switch (input->kind) {
-            case Kind::Down: touch(Phase::Began, RecordedStep::Kind::Down); break;
-            case Kind::Move: touch(Phase::Moved, RecordedStep::Kind::Move); break;
-            case Kind::Up: touch(Phase::Ended, RecordedStep::Kind::Up); break;
+            case Kind::Down:
+                touch(Phase::Began, RecordedStep::Kind::Down);
+                break;
+            case Kind::Move:
+                touch(Phase::Moved, RecordedStep::Kind::Move);
+                break;
+            case Kind::Up:
+                touch(Phase::Ended, RecordedStep::Kind::Up);
+                break;
             case Kind::Back:
                 stage_.queueKey(KeyCode::Back, false);
                 recorded.kind = RecordedStep::Kind::Back;

@@ -58,22 +58,22 @@ bool parseWindowSize(const std::string& text, Size& size) {
 Size fitWithin(Size wanted, Size bounds) {
     if (bounds.width < 1 || bounds.height < 1) return wanted;
     if (wanted.width <= bounds.width && wanted.height <= bounds.height) return wanted;
-    double scale = std::min(double(bounds.width) / wanted.width,
-                            double(bounds.height) / wanted.height);
+    double scale =
+        std::min(double(bounds.width) / wanted.width, double(bounds.height) / wanted.height);
     return {float(std::max(1.0, std::floor(wanted.width * scale))),
             float(std::max(1.0, std::floor(wanted.height * scale)))};
 }
 
-bool applyStoreValue(const std::string& spec, std::string& error) {
-    auto eq = spec.find('=');
-    auto colon = spec.find(':', eq == std::string::npos ? 0 : eq);
+bool applyStoreValue(const std::string& setting, std::string& error) {
+    auto eq = setting.find('=');
+    auto colon = setting.find(':', eq == std::string::npos ? 0 : eq);
     if (eq == std::string::npos || eq == 0 || colon == std::string::npos) {
-        error = "--kv takes KEY=TYPE:VALUE, got '" + spec + "'";
+        error = "--kv takes KEY=TYPE:VALUE, got '" + setting + "'";
         return false;
     }
-    std::string key = spec.substr(0, eq);
-    std::string type = spec.substr(eq + 1, colon - eq - 1);
-    std::string value = spec.substr(colon + 1);
+    std::string key = setting.substr(0, eq);
+    std::string type = setting.substr(eq + 1, colon - eq - 1);
+    std::string value = setting.substr(colon + 1);
     KeyValueStore& store = KeyValueStore::instance();
     if (type == "bool") {
         if (value != "true" && value != "false") {

@@ -22,7 +22,7 @@ Size fitWithin(Size wanted, Size bounds);
 
 // Writes "KEY=TYPE:VALUE" (TYPE bool, int or float) into the key-value store and flushes it.
 // False, with a message for the player, when the text is malformed.
-bool applyStoreValue(const std::string& spec, std::string& error);
+bool applyStoreValue(const std::string& setting, std::string& error);
 
 // The store's current content as "KEY=TYPE:VALUE" texts that applyStoreValue reads back to the
 // same values. Keys that such a text cannot carry ('=' in the key) are left out with a log line.

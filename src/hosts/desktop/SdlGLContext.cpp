@@ -39,7 +39,10 @@ SdlGLContext::~SdlGLContext() {
 bool SdlGLContext::makeCurrent() {
     if (current() == this) return true;
     if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0) {
-        log("gl", std::string("cannot make the window's context current: ") + SDL_GetError());
+        // Asked every frame: one line is enough.
+        if (!reportedFailure_)
+            log("gl", std::string("cannot make the window's context current: ") + SDL_GetError());
+        reportedFailure_ = true;
         return false;
     }
     markCurrent();

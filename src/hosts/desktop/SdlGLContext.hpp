@@ -32,6 +32,7 @@ class SdlGLContext final : public GLContext {
 
     SDL_Window* window_;
     void* context_;
+    bool reportedFailure_ = false;
 };
 
 }  // namespace lumi

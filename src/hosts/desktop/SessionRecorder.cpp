@@ -1,11 +1,9 @@
 #include "hosts/desktop/SessionRecorder.hpp"
 
 #include <charconv>
-#include <cmath>
 #include <string_view>
 
 #include "platform/core/Log.hpp"
-#include "platform/core/Stage.hpp"
 
 namespace lumi {
 
@@ -34,22 +32,9 @@ std::string shellQuoted(const std::string& text) {
     }
     if (plain) return text;
     std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
-}
-
-// The float near `target` whose trip through `replay` lands on `target`, else `target`.
-template <typename Replay>
-float replayable(float target, Replay replay) {
-    if (replay(target) == target) return target;
-    float down = target, up = target;
-    for (int i = 0; i < 64; ++i) {
-        down = std::nextafter(down, -INFINITY);
-        up = std::nextafter(up, INFINITY);
-        if (replay(up) == target) return up;
-        if (replay(down) == target) return down;
-    }
-    return target;
 }
 
 }  // namespace
@@ -85,14 +70,29 @@ void SessionRecorder::step(const RecordedStep& step) {
                formatCoordinate(step.point.y);
     };
     switch (step.kind) {
-        case Kind::Down: writeLine(touch("down")); break;
-        case Kind::Move: writeLine(touch("move")); break;
-        case Kind::Up: writeLine(touch("up")); break;
-        case Kind::Back: writeLine("back"); break;
-        case Kind::Background: writeLine("background"); break;
-        case Kind::Foreground: writeLine("foreground"); break;
-        case Kind::Native: writeLine("native " + step.native); break;
-        case Kind::Nothing: break;
+        case Kind::Down:
+            writeLine(touch("down"));
+            break;
+        case Kind::Move:
+            writeLine(touch("move"));
+            break;
+        case Kind::Up:
+            writeLine(touch("up"));
+            break;
+        case Kind::Back:
+            writeLine("back");
+            break;
+        case Kind::Background:
+            writeLine("background");
+            break;
+        case Kind::Foreground:
+            writeLine("foreground");
+            break;
+        case Kind::Native:
+            writeLine("native " + step.native);
+            break;
+        case Kind::Nothing:
+            break;
     }
 }
 
@@ -122,7 +122,8 @@ void SessionRecorder::writeLine(const std::string& line) {
 std::string SessionRecorder::replayOptions(const Start& start) {
     std::string options = "--seed " + std::to_string(start.seed) + " --window " +
                           shortest(start.window.width) + "x" + shortest(start.window.height);
-    for (const std::string& value : start.store) options += " --kv " + shellQuoted(value);
+    for (const std::string& value : start.store)
+        options += " --kv " + shellQuoted(value);
     return options;
 }
 
@@ -135,18 +136,6 @@ std::string SessionRecorder::formatCoordinate(float value) {
 std::string SessionRecorder::formatWait(uint64_t frames) {
     // The shortest text reads back to the same double, and that double times 60 rounds to frames.
     return shortest(static_cast<double>(frames) / 60.0);
-}
-
-Vec2 replayableDesignPoint(const Stage& stage, Vec2 windowPixels) {
-    Vec2 target = stage.windowToDesign(windowPixels);
-    // Each axis maps on its own, so each is searched on its own.
-    float x = replayable(target.x, [&](float c) {
-        return stage.windowToDesign(stage.designToWindow({c, target.y})).x;
-    });
-    float y = replayable(target.y, [&](float c) {
-        return stage.windowToDesign(stage.designToWindow({target.x, c})).y;
-    });
-    return {x, y};
 }
 
 }  // namespace lumi

@@ -9,8 +9,6 @@
 
 namespace lumi {
 
-class Stage;
-
 // What one step of the desktop loop fed the game, as the runner can feed it again.
 struct RecordedStep {
     enum class Kind { Nothing, Down, Move, Up, Back, Background, Foreground, Native };
@@ -59,10 +57,5 @@ class SessionRecorder {
     uint64_t waiting_ = 0;
     bool failed_ = false;
 };
-
-// The design point to write for a touch at these window pixels: one whose replay through the
-// runner (design to window pixels, then back to design as every touch goes) gives the game
-// exactly the point the desktop gave it.
-Vec2 replayableDesignPoint(const Stage& stage, Vec2 windowPixels);
 
 }  // namespace lumi

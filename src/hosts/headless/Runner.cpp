@@ -80,16 +80,16 @@ bool parseWindow(const std::string& text, Size& size) {
 }
 
 // KEY=TYPE:VALUE into the store.
-bool applyKv(const std::string& spec, std::string& error) {
-    auto eq = spec.find('=');
-    auto colon = spec.find(':', eq == std::string::npos ? 0 : eq);
+bool applyKv(const std::string& setting, std::string& error) {
+    auto eq = setting.find('=');
+    auto colon = setting.find(':', eq == std::string::npos ? 0 : eq);
     if (eq == std::string::npos || eq == 0 || colon == std::string::npos) {
-        error = "--kv takes KEY=TYPE:VALUE, got '" + spec + "'";
+        error = "--kv takes KEY=TYPE:VALUE, got '" + setting + "'";
         return false;
     }
-    std::string key = spec.substr(0, eq);
-    std::string type = spec.substr(eq + 1, colon - eq - 1);
-    std::string value = spec.substr(colon + 1);
+    std::string key = setting.substr(0, eq);
+    std::string type = setting.substr(eq + 1, colon - eq - 1);
+    std::string value = setting.substr(colon + 1);
     KeyValueStore& store = KeyValueStore::instance();
     if (type == "bool") {
         bool b;
@@ -330,9 +330,9 @@ int runHeadless(int argc, char** argv) {
     else
         files.setWritablePath(files.getWritablePath());
     KeyValueStore::instance().load(files.getWritablePath() + "UserDefault.json");
-    for (const std::string& spec : opt.kv) {
+    for (const std::string& setting : opt.kv) {
         std::string error;
-        if (!applyKv(spec, error)) {
+        if (!applyKv(setting, error)) {
             std::cerr << "lumivelle: " << error << '\n';
             return 2;
         }

@@ -34,6 +34,14 @@ GLProgram* engineProgram(const char* name, const char* fragment) {
     return program;
 }
 
+// Only the loop thread draws; the pointer marks the renderer inside drawQueue.
+Renderer* activeRenderer = nullptr;
+
+std::vector<Renderer*>& liveRenderers() {
+    static std::vector<Renderer*> renderers;
+    return renderers;
+}
+
 uint8_t premultiply(uint8_t c, uint8_t a) {
     unsigned t = unsigned(c) * a + 128;
     return static_cast<uint8_t>((t + (t >> 8)) >> 8);
@@ -41,13 +49,52 @@ uint8_t premultiply(uint8_t c, uint8_t a) {
 
 }  // namespace
 
-Renderer::Renderer(GLContext& context) : context_(context) {}
+Renderer::Renderer(GLContext& context) : context_(context) {
+    liveRenderers().push_back(this);
+}
 
 Renderer::~Renderer() {
+    auto& live = liveRenderers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (activeRenderer == this) activeRenderer = nullptr;
     if (!resourcesReady_ || GLContext::current() != &context_) return;
     for (Pass& pass : passes_)
         if (pass.vertexBuffer) glDeleteBuffers(1, &pass.vertexBuffer);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+}
+
+Renderer* Renderer::active() {
+    return activeRenderer;
+}
+
+Renderer* Renderer::forCurrentContext() {
+    GLContext* context = GLContext::current();
+    if (!context) return nullptr;
+    if (activeRenderer && &activeRenderer->context_ == context) return activeRenderer;
+    for (Renderer* r : liveRenderers())
+        if (&r->context_ == context) return r;
+    // Kept for the life of the process: contexts are few, and a renderer of a context that has
+    // gone is never picked again (the lookup above matches live contexts only).
+    return new Renderer(*context);
+}
+
+void Renderer::applyClipState(const ClipState& clip) {
+    if (clip.stencilDepth > 0) {
+        GLuint mask = (1u << clip.stencilDepth) - 1;
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0);
+        glStencilFunc(GL_EQUAL, GLint(mask), mask);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
+    if (!clip.scissors.empty()) {
+        const ScissorBox& box = clip.scissors.back();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box.x, box.y, box.width, box.height);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
 }
 
 bool Renderer::prepareResources() {
@@ -85,6 +132,7 @@ bool Renderer::prepareResources() {
 void Renderer::drawFrame(const FrameView& view) {
     if (!context_.makeCurrent() || !prepareResources()) return;
     stats_ = {};
+    clip_ = {};
     glBindFramebuffer(GL_FRAMEBUFFER, context_.getDefaultFramebuffer());
     glViewport(0, 0, context_.getWidth(), context_.getHeight());
     glDisable(GL_DEPTH_TEST);
@@ -123,8 +171,14 @@ void Renderer::drawQueue(const RenderQueue& queue, const Mat4& projection) {
     if (depth_ == passes_.size()) passes_.emplace_back();
     Pass& pass = passes_[depth_];
     ++depth_;
+    Renderer* outerActive = activeRenderer;
+    Mat4 outerProjection = projection_;
+    activeRenderer = this;
+    projection_ = projection;
     build(pass, queue);
     execute(pass, nextProjectionSerial++, projection);
+    projection_ = outerProjection;
+    activeRenderer = outerActive;
     --depth_;
     pass.order.clear();
     pass.items.clear();

@@ -52,6 +52,30 @@ class Renderer : public FrameRenderer {
 
     GLContext& getContext() const { return context_; }
 
+    // The renderer whose drawQueue runs on this thread (custom commands use it to draw nested
+    // queues), or null outside drawing.
+    static Renderer* active();
+    // A renderer for the current context: the active one, else one made for that context, else
+    // one the engine makes and keeps for it. Null when no context is current. Lets render
+    // textures draw outside a frame (scene setup).
+    static Renderer* forCurrentContext();
+    // The projection of the innermost drawQueue running (identity outside drawing).
+    const Mat4& currentProjection() const { return projection_; }
+
+    // Clip state of the target being drawn, kept by clipping nodes (stencil levels, one bit per
+    // level) and scroll views (scissor boxes, each the intersection with the one outside it).
+    // A render target switch saves it, starts from none and restores it afterwards.
+    struct ScissorBox {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    struct ClipState {
+        int stencilDepth = 0;
+        std::vector<ScissorBox> scissors;
+    };
+    ClipState& clipState() { return clip_; }
+    // Sets GL's stencil and scissor tests to match `clip` (after a target switch).
+    static void applyClipState(const ClipState& clip);
+
   private:
     struct Vertex {
         float x, y, u, v;
@@ -95,6 +119,8 @@ class Renderer : public FrameRenderer {
 
     RenderQueue frameQueue_;
     RenderQueue overlayQueue_;
+    Mat4 projection_;
+    ClipState clip_;
     Color4F clearColor_{0, 0, 0, 1};
     FrameStats stats_;
     FrameStats lastStats_;

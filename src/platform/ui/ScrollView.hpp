@@ -17,8 +17,9 @@ class EventListenerTouchOneByOne;
 // the scene's own listeners still see every touch. Dragging keeps the container within
 // [minContainerOffset, maxContainerOffset]; offsets set by code are taken as given.
 //
-// Clipping to the view rectangle is the renderer's job: it reads isClippingToBounds() and
-// getViewRect().
+// While clipping to bounds, the scroll view draws its subtree as one unit at its effective
+// global z, cut by a scissor box around its view rectangle (the axis-aligned bounds when
+// turned, in window pixels, inside the box of any clipping scroll view around it).
 class ScrollView : public Node {
   public:
     enum class Direction { Horizontal, Vertical, Both };
@@ -77,6 +78,7 @@ class ScrollView : public Node {
 
     void onEnter() override;
     void onExit() override;
+    void visit(RenderQueue& queue, const AffineTransform& parentTransform) override;
 
   protected:
     ScrollView() = default;

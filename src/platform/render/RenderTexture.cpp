@@ -1,0 +1,365 @@
+#include "platform/render/RenderTexture.hpp"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/core/Log.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/Stage.hpp"
+#include "platform/render/GLContext.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/render/Texture2D.hpp"
+#include "platform/storage/FileUtils.hpp"
+
+namespace lumi {
+
+namespace {
+
+void logNoContextOnce() {
+    static bool logged = false;
+    if (logged) return;
+    logged = true;
+    log("render", "render texture used without a GL context; nothing is drawn into it");
+}
+
+// Draws into another target and puts the previous one back: framebuffer, viewport and the
+// renderer's clip state (a render texture starts unclipped).
+class TargetScope {
+  public:
+    explicit TargetScope(Renderer& renderer) : renderer_(renderer) {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer_);
+        glGetIntegerv(GL_VIEWPORT, viewport_);
+        clip_ = renderer_.clipState();
+        renderer_.clipState() = {};
+        Renderer::applyClipState(renderer_.clipState());
+    }
+    ~TargetScope() {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer_));
+        glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+        renderer_.clipState() = clip_;
+        Renderer::applyClipState(clip_);
+    }
+    TargetScope(const TargetScope&) = delete;
+    TargetScope& operator=(const TargetScope&) = delete;
+
+  private:
+    Renderer& renderer_;
+    GLint framebuffer_ = 0;
+    GLint viewport_[4] = {};
+    Renderer::ClipState clip_;
+};
+
+// Encodes saves on one worker thread, in request order, and finishes them on the loop thread
+// at the end of the frame after the request.
+class SaveQueue {
+  public:
+    struct Job {
+        std::string name;
+        std::string path;
+        Image image;  // premultiplied, top row first; empty when the read-back failed
+        RenderTexture::SaveCompletion completion;
+        uint64_t stamp = 0;
+        std::vector<uint8_t> png;
+        bool encoded = false;
+    };
+
+    static SaveQueue& instance() {
+        // Never destroyed: the worker may still wait on it while the process exits.
+        static SaveQueue* queue = new SaveQueue();
+        return *queue;
+    }
+
+    void add(std::shared_ptr<Job> job) {
+        job->stamp = hooksRun_;
+        jobs_.push_back(job);
+        if (job->image.rgba.empty()) {
+            job->encoded = true;
+            return;
+        }
+        std::lock_guard lock(mutex_);
+        if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+        work_.push_back(std::move(job));
+        wake_.notify_all();
+    }
+
+    size_t pending() const { return jobs_.size(); }
+
+    void finishAll() {
+        while (!jobs_.empty())
+            finishFront();
+    }
+
+  private:
+    SaveQueue() {
+        Stage::instance().addEndOfFrameHook([this] { endOfFrame(); });
+    }
+
+    void endOfFrame() {
+        ++hooksRun_;
+        // Requested during the frame before this one (or between the two frames before).
+        while (!jobs_.empty() && jobs_.front()->stamp + 2 <= hooksRun_)
+            finishFront();
+    }
+
+    void finishFront() {
+        std::shared_ptr<Job> job = jobs_.front();
+        jobs_.pop_front();
+        {
+            std::unique_lock lock(mutex_);
+            done_.wait(lock, [&] { return job->encoded; });
+        }
+        bool ok = false;
+        if (job->image.rgba.empty()) {
+            log("render", "render texture not saved (nothing could be read back): " + job->name);
+        } else if (job->png.empty()) {
+            log("render", "render texture not saved (PNG encoding failed): " + job->name);
+        } else {
+            ok = FileUtils::instance().writeDataToFile(job->path, job->png.data(), job->png.size());
+        }
+        job->image.rgba = {};
+        job->png = {};
+        if (job->completion) job->completion(ok, job->path);
+    }
+
+    void work() {
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return !work_.empty(); });
+                job = std::move(work_.front());
+                work_.pop_front();
+            }
+            std::vector<uint8_t> rgba = job->image.rgba;
+            unpremultiplyAlpha(rgba);
+            std::vector<uint8_t> png = encodePng(job->image.width, job->image.height, rgba);
+            {
+                std::lock_guard lock(mutex_);
+                job->png = std::move(png);
+                job->encoded = true;
+            }
+            done_.notify_all();
+        }
+    }
+
+    // Loop thread only.
+    std::deque<std::shared_ptr<Job>> jobs_;
+    uint64_t hooksRun_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::deque<std::shared_ptr<Job>> work_;
+    std::thread worker_;
+};
+
+// Pixels of the bound framebuffer, premultiplied, top row first.
+Image readTarget(int width, int height) {
+    Image image;
+    size_t row = size_t(width) * 4;
+    image.rgba.resize(row * size_t(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    std::vector<uint8_t> swap(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* top = image.rgba.data() + size_t(y) * row;
+        uint8_t* bottom = image.rgba.data() + size_t(height - 1 - y) * row;
+        std::memcpy(swap.data(), top, row);
+        std::memcpy(top, bottom, row);
+        std::memcpy(bottom, swap.data(), row);
+    }
+    image.width = width;
+    image.height = height;
+    return image;
+}
+
+}  // namespace
+
+RenderTexture* RenderTexture::create(int width, int height) {
+    auto* rt = new RenderTexture();
+    if (!rt->initWithSize(width, height)) {
+        delete rt;
+        return nullptr;
+    }
+    rt->autorelease();
+    return rt;
+}
+
+bool RenderTexture::initWithSize(int width, int height) {
+    if (width <= 0 || height <= 0 || width > kMaxImageDimension || height > kMaxImageDimension) {
+        logf("render", "bad render texture size %dx%d", width, height);
+        return false;
+    }
+    Node::init();
+    width_ = width;
+    height_ = height;
+    texture_ = RefPtr<Texture2D>(Texture2D::createFromPixels(width, height, {}));
+    if (!texture_) return false;
+    setContentSize({float(width), float(height)});
+    setAnchorPoint({0.5f, 0.5f});
+    return true;
+}
+
+RenderTexture::~RenderTexture() {
+    releaseFramebuffer();
+}
+
+void RenderTexture::releaseFramebuffer() {
+    if (contextId_ && contextId_ == GLContext::currentId()) {
+        if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+        if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
+    }
+    framebuffer_ = 0;
+    depthStencil_ = 0;
+    attachedTexture_ = 0;
+    contextId_ = 0;
+}
+
+bool RenderTexture::bindTarget() {
+    if (!GLContext::current()) {
+        logNoContextOnce();
+        return false;
+    }
+    uint32_t name = texture_->prepareForDrawing();
+    if (!name) return false;
+    if (contextId_ != GLContext::currentId() || attachedTexture_ != name) {
+        releaseFramebuffer();
+        glGenFramebuffers(1, &framebuffer_);
+        glGenRenderbuffers(1, &depthStencil_);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width_, height_);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  depthStencil_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  depthStencil_);
+        contextId_ = GLContext::currentId();
+        attachedTexture_ = name;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            logf("render", "render texture %dx%d: incomplete framebuffer", width_, height_);
+            releaseFramebuffer();
+            return false;
+        }
+        glClearColor(0, 0, 0, 0);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glViewport(0, 0, width_, height_);
+    return true;
+}
+
+void RenderTexture::clear(float r, float g, float b, float a) {
+    if (recording_) flush();
+    Renderer* renderer = Renderer::forCurrentContext();
+    if (!renderer) {
+        logNoContextOnce();
+        return;
+    }
+    TargetScope scope(*renderer);
+    if (!bindTarget()) return;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(r * a, g * a, b * a, a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void RenderTexture::begin() {
+    recording_ = true;
+}
+
+void RenderTexture::visitNode(Node* node) {
+    if (!node) return;
+    node->visit(queue_, parentTransformFor(node));
+}
+
+void RenderTexture::end() {
+    flush();
+    recording_ = false;
+}
+
+void RenderTexture::flush() {
+    if (queue_.commands().empty()) return;
+    Renderer* renderer = Renderer::forCurrentContext();
+    if (!renderer) {
+        logNoContextOnce();
+        queue_.clear();
+        return;
+    }
+    {
+        TargetScope scope(*renderer);
+        if (bindTarget())
+            renderer->drawQueue(queue_, Mat4::ortho(0, float(width_), 0, float(height_)));
+    }
+    queue_.clear();
+}
+
+AffineTransform RenderTexture::parentTransformFor(const Node* node) {
+    AffineTransform transform = AffineTransform::identity();
+    for (const Node* p = node ? node->getParent() : nullptr; p; p = p->getParent()) {
+        if (!p->getParent() && dynamic_cast<const Scene*>(p)) break;
+        transform = p->getNodeToParentTransform() * transform;
+    }
+    return transform;
+}
+
+Image RenderTexture::newImage() {
+    Renderer* renderer = Renderer::forCurrentContext();
+    if (!renderer) {
+        logNoContextOnce();
+        return {};
+    }
+    TargetScope scope(*renderer);
+    if (!bindTarget()) return {};
+    Image image = readTarget(width_, height_);
+    unpremultiplyAlpha(image.rgba);
+    return image;
+}
+
+void RenderTexture::saveToFile(const std::string& name, SaveCompletion completion) {
+    if (recording_) flush();
+    auto job = std::make_shared<SaveQueue::Job>();
+    job->name = name;
+    job->path = FileUtils::instance().writablePathFor(name);
+    job->completion = std::move(completion);
+    if (Renderer* renderer = Renderer::forCurrentContext()) {
+        TargetScope scope(*renderer);
+        if (bindTarget()) job->image = readTarget(width_, height_);
+    } else {
+        logNoContextOnce();
+    }
+    SaveQueue::instance().add(std::move(job));
+}
+
+size_t RenderTexture::pendingSaves() {
+    return SaveQueue::instance().pending();
+}
+
+void RenderTexture::finishPendingSaves() {
+    SaveQueue::instance().finishAll();
+}
+
+void RenderTexture::draw(RenderQueue& queue, const AffineTransform& transform) {
+    QuadCommand q;
+    q.texture = texture_.get();
+    // GL's first row is the picture's bottom one.
+    const QuadVertex corners[4] = {{0, 0, 0, 0}, {1, 0, 1, 0}, {0, 1, 0, 1}, {1, 1, 1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        Vec2 p = transform.apply({corners[i].x * float(width_), corners[i].y * float(height_)});
+        q.vertices[i] = {p.x, p.y, corners[i].u, corners[i].v};
+    }
+    Color3B c = getDisplayedColor();
+    q.color = {c.r, c.g, c.b, getDisplayedOpacity()};
+    q.globalZ = getEffectiveGlobalZOrder();
+    queue.addQuad(q);
+}
+
+}  // namespace lumi

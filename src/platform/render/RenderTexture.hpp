@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/core/Node.hpp"
+#include "platform/render/Png.hpp"
+#include "platform/render/RenderQueue.hpp"
+
+namespace lumi {
+
+class Texture2D;
+class Sprite;
+
+// A texture that nodes are drawn into, shown as a node (its picture, centred on its position,
+// premultiplied, the right way up).
+//
+// Between begin() and end(), nodes are drawn 1:1 at their positions relative to the scene root:
+// a node's transform is its parent chain up to, but not including, the scene, so the scene's own
+// transform does not move what lands in the texture. Either call visitNode(node), or visit the
+// node into getQueue() with parentTransformFor(node). The drawing into the texture happens at
+// end() (and at clear() during a begin), at once, in the GL context that is current; with none,
+// it is logged once and nothing is drawn.
+//
+// saveToFile is asynchronous. The pixels are read back at the call; the PNG (straight alpha,
+// top row first) is encoded on a worker thread; the end-of-frame work of the frame after the
+// request waits for the encoding, writes the file atomically through FileUtils (temporary name,
+// rename, traced "file" write, write faults honoured) and runs the completion on the loop
+// thread. So files appear in request order, only complete, at a fixed frame: a save requested
+// during frame f exists before the game update of frame f + 2 (one requested between frames
+// counts as the next frame's).
+class RenderTexture : public Node {
+  public:
+    using SaveCompletion = std::function<void(bool succeeded, const std::string& path)>;
+
+    // Null, with a log line, for a size outside 1..kMaxImageDimension.
+    static RenderTexture* create(int width, int height);
+
+    const char* typeName() const override { return "RenderTexture"; }
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    // The texture the pictures land in (GL rows bottom first).
+    Texture2D* getTexture() const { return texture_.get(); }
+
+    // Fills the whole texture, straight-alpha components in 0..1.
+    void clear(float r, float g, float b, float a);
+    void begin();
+    void visitNode(Node* node);
+    void end();
+    bool isRecording() const { return recording_; }
+    RenderQueue& getQueue() { return queue_; }
+    // The transform to visit `node` with: its parent chain below the scene root.
+    static AffineTransform parentTransformFor(const Node* node);
+
+    // The texture's pixels, straight alpha, top row first; empty (size 0) without GL.
+    Image newImage();
+    // `name` is relative to the writable directory (or absolute). The completion is optional.
+    void saveToFile(const std::string& name, SaveCompletion completion = nullptr);
+    // Saves requested and not yet complete.
+    static size_t pendingSaves();
+    // Waits for every save and runs their completions now (shutdown, tools, tests).
+    static void finishPendingSaves();
+
+    void draw(RenderQueue& queue, const AffineTransform& transform) override;
+
+  protected:
+    RenderTexture() = default;
+    ~RenderTexture() override;
+    bool initWithSize(int width, int height);
+
+  private:
+    // Binds the texture's framebuffer and viewport; false without GL.
+    bool bindTarget();
+    void flush();
+    void releaseFramebuffer();
+
+    int width_ = 0;
+    int height_ = 0;
+    RefPtr<Texture2D> texture_;
+    RenderQueue queue_;
+    bool recording_ = false;
+    uint32_t framebuffer_ = 0;
+    uint32_t depthStencil_ = 0;
+    uint32_t attachedTexture_ = 0;
+    uint64_t contextId_ = 0;
+};
+
+}  // namespace lumi

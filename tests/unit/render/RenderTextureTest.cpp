@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Layer.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/Sprite.hpp"
+#include "platform/core/Stage.hpp"
+#include "platform/render/RenderTexture.hpp"
+#include "platform/storage/FileUtils.hpp"
+#include "unit/render/RenderTestSupport.hpp"
+
+namespace lumi {
+namespace {
+
+using rendertest::near;
+using rendertest::solidImage;
+
+constexpr Color4B kRed{255, 0, 0, 255};
+constexpr Color4B kBlue{0, 0, 255, 255};
+constexpr Color4B kWhite{255, 255, 255, 255};
+constexpr Color4B kClear{0, 0, 0, 0};
+
+// Frames run through the stage with this renderer, and saves land in a scratch writable
+// directory.
+class RenderTextureTest : public rendertest::GLTest {
+  protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        if (IsSkipped()) return;
+        previousWritable_ = FileUtils::instance().getWritablePath();
+        FileUtils::instance().setWritablePath(writable_.file(""));
+        FileUtils::instance().clearWriteFaults();
+        Stage::instance().reset();
+        Stage::instance().setFrameRenderer(renderer_.get());
+    }
+    void TearDown() override {
+        scene_ = {};
+        if (!IsSkipped()) {
+            RenderTexture::finishPendingSaves();
+            Stage::instance().reset();
+            Stage::instance().setFrameRenderer(nullptr);
+            FileUtils::instance().clearWriteFaults();
+            FileUtils::instance().setWritablePath(previousWritable_);
+        }
+        GLTest::TearDown();
+    }
+
+    void frame() { Stage::instance().frame(1.0 / 60); }
+    // Runs `work` inside the next frame, before its game update.
+    void inNextFrame(std::function<void()> work) {
+        Stage::instance().runOnLoop(std::move(work));
+        frame();
+    }
+
+    static Color4B at(const Image& image, int x, int yFromBottom) {
+        int row = image.height - 1 - yFromBottom;
+        const uint8_t* p = &image.rgba[(size_t(row) * size_t(image.width) + size_t(x)) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    // A scene (squeezed, to show that its transform does not reach the texture) with an opaque
+    // red square at texture pixels 0..15 and a half transparent blue one at 32..47 x 16..31.
+    Scene* sceneWithSquares() {
+        Scene* scene = Scene::create();
+        scene->setScale(0.5f, 0.8f);
+        red_ = Sprite::create(png("red.png", 16, 16, solidImage(16, 16, kRed)));
+        red_->setPosition(8, 8);
+        scene->addChild(red_);
+        Layer* layer = Layer::create();
+        blue_ = Sprite::create(png("blue.png", 16, 16, solidImage(16, 16, {0, 0, 255, 128})));
+        blue_->setPosition(40, 24);
+        layer->addChild(blue_);
+        scene->addChild(layer);
+        scene_ = RefPtr<Scene>(scene);
+        return scene;
+    }
+
+    rendertest::ScratchDir writable_;
+    std::string previousWritable_;
+    RefPtr<Scene> scene_;  // outlives the frames' autorelease pool
+    Sprite* red_ = nullptr;
+    Sprite* blue_ = nullptr;
+};
+
+TEST_F(RenderTextureTest, SavedFileReproducesTheDrawnPixelsAndAppearsCompleteAtAFixedFrame) {
+    sceneWithSquares();
+    RefPtr<RenderTexture> rt(RenderTexture::create(64, 32));
+    ASSERT_TRUE(rt);
+    EXPECT_TRUE(near(at(rt->newImage(), 5, 5), kClear, 0)) << "starts transparent";
+
+    rendertest::TraceRecorder trace;
+    const std::string path = FileUtils::instance().writablePathFor("capture.png");
+    bool completed = false;
+    std::thread::id completionThread;
+    inNextFrame([&] {  // frame f
+        rt->begin();
+        rt->visitNode(red_);
+        rt->visitNode(blue_);
+        rt->end();
+        rt->saveToFile("capture.png", [&](bool ok, const std::string& p) {
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(p, path);
+            completed = true;
+            completionThread = std::this_thread::get_id();
+        });
+    });
+    EXPECT_FALSE(std::filesystem::exists(path)) << "not before the end of frame f + 1";
+    // Nothing but the final file ever shows up, so no reader sees half a PNG.
+    auto onlyFinalNames = [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(writable_.file("")))
+            if (entry.path().filename() != "capture.png") return false;
+        return true;
+    };
+    EXPECT_TRUE(onlyFinalNames());
+    inNextFrame([&] { EXPECT_FALSE(completed); });  // frame f + 1
+    inNextFrame([&] {                               // frame f + 2, before its update
+        EXPECT_TRUE(completed);
+        EXPECT_TRUE(std::filesystem::exists(path));
+    });
+    EXPECT_TRUE(onlyFinalNames());
+    EXPECT_EQ(completionThread, std::this_thread::get_id());
+    ASSERT_EQ(trace.events("file").size(), 1u);
+    EXPECT_EQ(trace.events("file")[0].value("name", ""), "capture.png");
+
+    Image saved;
+    std::string reason;
+    ASSERT_TRUE(decodePngFile(path, false, saved, reason)) << reason;
+    ASSERT_EQ(saved.width, 64);
+    ASSERT_EQ(saved.height, 32);
+    // Straight alpha again after the premultiplied round trip: +-2 for the half transparent
+    // blue (alpha 128 divides the rounding of one 8-bit step back up).
+    struct Probe {
+        int x, y;
+        Color4B expected;
+        int tolerance;
+    };
+    const Probe probes[] = {{0, 0, kRed, 0},
+                            {15, 15, kRed, 0},
+                            {16, 8, kClear, 0},
+                            {8, 16, kClear, 0},
+                            {32, 16, {0, 0, 255, 128}, 2},
+                            {47, 31, {0, 0, 255, 128}, 2},
+                            {48, 24, kClear, 0},
+                            {63, 31, kClear, 0}};
+    for (const Probe& p : probes) {
+        EXPECT_TRUE(near(at(saved, p.x, p.y), p.expected, p.tolerance)) << p.x << "," << p.y;
+        EXPECT_TRUE(near(at(rt->newImage(), p.x, p.y), p.expected, p.tolerance))
+            << "newImage " << p.x << "," << p.y;
+    }
+}
+
+TEST_F(RenderTextureTest, ShowsAsANodeTheRightWayUpAndClearFills) {
+    sceneWithSquares();
+    RefPtr<RenderTexture> rt(RenderTexture::create(64, 32));
+    rt->clear(1, 1, 1, 1);
+    rt->begin();
+    rt->visitNode(red_);
+    rt->end();
+
+    Scene* shown = Scene::create();
+    shown->addChild(LayerColor::create(kBlue));
+    rt->setPosition(384, 512);  // covers 352..415 x 496..527
+    shown->addChild(rt.get());
+    draw(shown);
+    EXPECT_TRUE(near(pixel(354, 498), kRed, 0)) << "the red square stays at the bottom left";
+    EXPECT_TRUE(near(pixel(354, 525), kWhite, 0));
+    EXPECT_TRUE(near(pixel(413, 525), kWhite, 0));
+    EXPECT_TRUE(near(pixel(350, 498), kBlue, 0));
+}
+
+TEST_F(RenderTextureTest, SavesFinishInRequestOrderAndAFaultReportsFailure) {
+    sceneWithSquares();
+    RefPtr<RenderTexture> rt(RenderTexture::create(64, 32));
+    rt->begin();
+    rt->visitNode(red_);
+    rt->end();
+    FileUtils::instance().addWriteFault("broken*.png");
+
+    rendertest::TraceRecorder trace;
+    std::vector<std::string> finished;
+    auto note = [&](const std::string& name) {
+        return [&finished, name](bool ok, const std::string& path) {
+            finished.push_back(name + (ok ? " ok" : " failed"));
+            EXPECT_EQ(std::filesystem::exists(path), ok) << path;
+        };
+    };
+    inNextFrame([&] {
+        rt->saveToFile("c.png", note("c"));
+        rt->saveToFile("broken_1.png", note("broken_1"));
+        rt->saveToFile("a.png", note("a"));
+    });
+    // One frame later, between the two groups: the first group finishes first.
+    inNextFrame([&] { rt->saveToFile("b.png", note("b")); });
+    inNextFrame([] {});
+    inNextFrame([] {});
+    EXPECT_EQ(finished, (std::vector<std::string>{"c ok", "broken_1 failed", "a ok", "b ok"}));
+
+    std::vector<std::string> written;
+    for (const auto& event : trace.events("file"))
+        written.push_back(event.value("name", ""));
+    EXPECT_EQ(written, (std::vector<std::string>{"c.png", "a.png", "b.png"}));
+    EXPECT_FALSE(trace.lines("file").empty()) << "the refused write is logged";
+}
+
+}  // namespace
+}  // namespace lumi
