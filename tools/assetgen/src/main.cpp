@@ -43,7 +43,12 @@ void expand(const Json& e, std::vector<Job>& out) {
         }
         j.idx = idx;
         std::string name;
-        size_t field = 0;
+        // A pattern with fewer fields than ranges takes the last ones: the leading ranges only
+        // tell the drawing which family member it is (panel 2's items, ...).
+        size_t fields = 0;
+        for (size_t p = pattern.find("%d"); p != std::string::npos; p = pattern.find("%d", p + 2))
+            ++fields;
+        size_t field = idx.size() > fields ? idx.size() - fields : 0;
         for (size_t p = 0; p < pattern.size(); ++p) {
             if (pattern.compare(p, 2, "%d") == 0 && field < idx.size()) {
                 name += std::to_string(idx[field++]);
