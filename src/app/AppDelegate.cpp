@@ -5,8 +5,10 @@
 #include "app/Layout.hpp"
 #include "app/SceneCatalogue.hpp"
 #include "bridge/Natives.hpp"
+#include "decoration/DecorationGlobals.hpp"
 #include "nails/DesignSlots.hpp"
 #include "nails/NailGlobals.hpp"
+#include "nails/NailPaint.hpp"
 #include "platform/audio/AudioEngine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Stage.hpp"
@@ -77,6 +79,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     registerShellGlobals();
     registerNailGlobals();
+    registerNailPaintGlobals();
+    registerDecorationGlobals();
     registerGameScenes();
     registerBridgeNatives();
     stage.runWithScene(SplashScreen::createScene());

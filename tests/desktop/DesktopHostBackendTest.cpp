@@ -26,10 +26,14 @@ class DesktopHost : public testing::StorageFixture {
         };
         p.quit = [this] { calls.push_back("quit"); };
         p.callNative = [this](const std::string& name) { calls.push_back("native " + name); };
+        p.urlAnswered = [this](const std::string& url, bool accepted) {
+            answers.emplace_back(url, accepted);
+        };
         return p;
     }
 
     std::vector<std::string> calls;
+    std::vector<std::pair<std::string, bool>> answers;
     bool acceptUrls = true;
     bool playerSaysYes = false;
     DesktopHostBackend backend{fake()};
@@ -133,11 +137,15 @@ TEST_F(DesktopHost, OnlyWellFormedUrlsReachTheSystem) {
     };
     for (const auto& c : cases) {
         calls.clear();
+        answers.clear();
         EXPECT_EQ(backend.openURL(c.url), c.passed) << c.url;
         EXPECT_EQ(calls.size(), c.passed ? 1u : 0u) << c.url;
+        EXPECT_EQ(answers, (std::vector<std::pair<std::string, bool>>{{c.url, c.passed}}));
     }
     acceptUrls = false;
+    answers.clear();
     EXPECT_FALSE(backend.openURL(cases[0].url));
+    EXPECT_EQ(answers, (std::vector<std::pair<std::string, bool>>{{cases[0].url, false}}));
 }
 
 }  // namespace

@@ -226,6 +226,19 @@ TEST_F(Loop, TheBackKeyIsHeardOnReleaseInItsOwnFrame) {
     EXPECT_EQ(recordedLines(), (std::vector<std::string>{"wait 0.016666666666666666", "back"}));
 }
 
+// The replay's simulated host must answer a URL as the desktop did, before the frame that asks.
+TEST_F(Loop, URLAnswersAreRecordedAheadOfTheirStep) {
+    loop.step();
+    stage.runOnLoop([&] { loop.urlAnswered("https://store.example/app", false); });
+    loop.input().pointerPressed({0, 0});
+    loop.step();
+    loop.step();
+    EXPECT_EQ(recordedLines(),
+              (std::vector<std::string>{"wait 0.016666666666666666",
+                                        "url-accept https://store.example/app false", "down 0 1024",
+                                        "wait 0.016666666666666666"}));
+}
+
 TEST_F(Loop, AHostCallbackRunsInAStepOfItsOwn) {
     int calls = 0;
     NativeRegistry::instance().add("desktopLoopTestNative", [&](const std::optional<std::string>&) {

@@ -85,7 +85,14 @@ TEST_F(Recording, StepsBecomeRunnerCommandsThatTheRunnerAccepts) {
     nothing(1);
     recorder.step({Kind::Up, {-4, 2000}, {}});
     recorder.step({Kind::Back, {}, {}});
-    nothing(120);
+    nothing(60);
+    recorder.step({Kind::Nothing,
+                   {},
+                   {},
+                   {{"https://x.example/a?b=1#frag", false},
+                    {"https://y.example/", true},
+                    {"https://has blank", true}}});
+    nothing(59);
     recorder.step({Kind::Background, {}, {}});
     nothing(2);
     recorder.step({Kind::Foreground, {}, {}});
@@ -101,7 +108,10 @@ TEST_F(Recording, StepsBecomeRunnerCommandsThatTheRunnerAccepts) {
         "wait 0.016666666666666666\n"
         "up -4 2000\n"
         "back\n"
-        "wait 2\n"
+        "wait 1\n"
+        "url-accept https://x.example/a?b=1 false\n"
+        "url-accept https://y.example/ true\n"
+        "wait 1\n"
         "background\n"
         "wait 0.03333333333333333\n"
         "foreground\n"
@@ -112,7 +122,7 @@ TEST_F(Recording, StepsBecomeRunnerCommandsThatTheRunnerAccepts) {
     std::vector<ScriptCommand> commands;
     ScriptError error;
     ASSERT_TRUE(parseScript(text(), commands, error)) << error.line << ": " << error.message;
-    EXPECT_EQ(commands.size(), 12u);
+    EXPECT_EQ(commands.size(), 15u);
 }
 
 TEST_F(Recording, AnUnwritableFileIsRefusedWithALogLine) {

@@ -60,6 +60,17 @@ Vec2 toPixels(SDL_Window* window, int x, int y) {
     return {float(x) * drawable.width / float(w), float(y) * drawable.height / float(h)};
 }
 
+// SDL falls back to drivers that show nothing when it finds no display; a player would be left
+// with a game nobody can see or close. Unless asked for by name, they do not count.
+bool hasScreen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    std::string name = driver;
+    if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked && name == asked;
+}
+
 bool isBackKey(SDL_Keycode key) {
     return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
 }
@@ -107,9 +118,18 @@ std::unique_ptr<Window> openWindow(Size wanted, const GLContextAttrs& attrs) {
     return std::make_unique<Window>(window, std::move(context));
 }
 
+// The window is made at a fixed size, but a window manager may impose another.
+void resized(SDL_Window* window) {
+    Stage& stage = Stage::instance();
+    Size drawable = drawableSize(window);
+    if (drawable == stage.getWindowSize()) return;
+    logf("desktop", "the window became %gx%g pixels; a recording replays at its first size",
+         double(drawable.width), double(drawable.height));
+    stage.setWindowSize(drawable);
+}
+
 // False when the session ends (the window closed, the app quit).
 bool handleEvent(const SDL_Event& e, SDL_Window* window, DesktopLoop& loop) {
-    Stage& stage = Stage::instance();
     InputQueue& input = loop.input();
     switch (e.type) {
         case SDL_QUIT:
@@ -125,7 +145,7 @@ bool handleEvent(const SDL_Event& e, SDL_Window* window, DesktopLoop& loop) {
                     input.enterForeground();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    stage.setWindowSize(drawableSize(window));
+                    resized(window);
                     break;
                 default:
                     break;
@@ -233,6 +253,12 @@ int runDesktop(int argc, char** argv) {
         std::cerr << "lumivelle: no display: " << SDL_GetError() << '\n';
         return 1;
     }
+    if (!hasScreen()) {
+        std::cerr << "lumivelle: no display to show a window on (" << SDL_GetCurrentVideoDriver()
+                  << "); use --headless to run without one\n";
+        SDL_Quit();
+        return 1;
+    }
 
     int status = 0;
     {
@@ -253,6 +279,9 @@ int runDesktop(int argc, char** argv) {
         DesktopLoop loop(stage, *app, &recorder, [&window] { window->context().swapBuffers(); });
         DesktopHostBackend::Platform platform = DesktopHostBackend::sdlPlatform();
         platform.callNative = [&loop](const std::string& name) { loop.input().callNative(name); };
+        platform.urlAnswered = [&loop](const std::string& url, bool accepted) {
+            loop.urlAnswered(url, accepted);
+        };
         Host::instance().setBackend(std::make_shared<DesktopHostBackend>(std::move(platform)));
 
         start.window = stage.getWindowSize();

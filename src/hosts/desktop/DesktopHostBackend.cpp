@@ -1,8 +1,10 @@
 #include "hosts/desktop/DesktopHostBackend.hpp"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/core/Log.hpp"
@@ -48,6 +50,19 @@ const Method* findMethod(const std::string& name) {
     return nullptr;
 }
 
+bool hasProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    for (size_t start = 0; start <= dirs.size();) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string dir = dirs.substr(start, end - start);
+        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 bool askQuitWithMessageBox() {
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
@@ -73,6 +88,14 @@ bool askQuitWithMessageBox() {
 DesktopHostBackend::Platform DesktopHostBackend::sdlPlatform() {
     Platform p;
     p.openUrl = [](const std::string& url) {
+#if defined(__linux__)
+        // SDL hands the URL to xdg-open and reports success once it has started a process,
+        // whether or not the opener exists.
+        if (!hasProgram("xdg-open")) {
+            log("host", "no xdg-open on this system: '" + url + "' is not opened");
+            return false;
+        }
+#endif
         if (SDL_OpenURL(url.c_str()) == 0) return true;
         log("host", "the system did not open '" + url + "': " + SDL_GetError());
         return false;
@@ -89,11 +112,13 @@ DesktopHostBackend::Platform DesktopHostBackend::sdlPlatform() {
 DesktopHostBackend::DesktopHostBackend(Platform platform) : platform_(std::move(platform)) {}
 
 bool DesktopHostBackend::openURL(const std::string& url) {
-    if (!isOpenableUrl(url)) {
+    bool accepted = false;
+    if (!isOpenableUrl(url))
         log("host", "refused to open a malformed URL");
-        return false;
-    }
-    return platform_.openUrl && platform_.openUrl(url);
+    else
+        accepted = platform_.openUrl && platform_.openUrl(url);
+    if (platform_.urlAnswered) platform_.urlAnswered(url, accepted);
+    return accepted;
 }
 
 bool DesktopHostBackend::notCallable(const std::string& method, const std::string& signature,

@@ -26,6 +26,8 @@ class DesktopHostBackend : public HostBackend {
         // Calls a host-to-game native as the host would. The desktop loop gives the call a frame
         // of its own, so a recorded session replays it where it happened.
         std::function<void(const std::string& native)> callNative;
+        // Told every answer to a URL, so that a recorded session can answer the same on replay.
+        std::function<void(const std::string& url, bool accepted)> urlAnswered;
     };
 
     static Platform sdlPlatform();

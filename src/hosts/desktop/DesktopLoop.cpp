@@ -87,6 +87,11 @@ void DesktopLoop::backPressed() {
     stage_.queueKey(KeyCode::Back, true);
 }
 
+void DesktopLoop::urlAnswered(const std::string& url, bool accepted) {
+    std::lock_guard lock(answersMutex_);
+    urlAnswers_.emplace_back(url, accepted);
+}
+
 void DesktopLoop::step() {
     using Kind = HostInput::Kind;
     using Phase = EventDispatcher::TouchPhase;
@@ -139,6 +144,11 @@ void DesktopLoop::step() {
         if (present_) present_();
     } else {
         stage_.advanceClock(dt);
+    }
+    {
+        std::lock_guard lock(answersMutex_);
+        recorded.urlAnswers = std::move(urlAnswers_);
+        urlAnswers_.clear();
     }
     if (recorder_) recorder_->step(recorded);
 }

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Types.hpp"
 
@@ -64,6 +66,9 @@ class DesktopLoop {
     InputQueue& input() { return input_; }
     // The back key goes down: the game hears it in the next frame.
     void backPressed();
+    // What the desktop answered when the game opened a URL; the recording keeps it with the step
+    // in which it happened. Thread-safe.
+    void urlAnswered(const std::string& url, bool accepted);
     void step();
 
   private:
@@ -72,6 +77,8 @@ class DesktopLoop {
     SessionRecorder* recorder_;
     std::function<void()> present_;
     InputQueue input_;
+    std::mutex answersMutex_;
+    std::vector<std::pair<std::string, bool>> urlAnswers_;
 };
 
 }  // namespace lumi

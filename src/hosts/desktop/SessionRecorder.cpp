@@ -60,6 +60,11 @@ bool SessionRecorder::open(const std::string& path, const Start& start) {
 void SessionRecorder::step(const RecordedStep& step) {
     if (!isOpen()) return;
     using Kind = RecordedStep::Kind;
+    if (!step.urlAnswers.empty()) {
+        flushWait();
+        for (const auto& [url, accepted] : step.urlAnswers)
+            writeUrlAnswer(url, accepted);
+    }
     if (step.kind == Kind::Nothing) {
         ++waiting_;
         return;
@@ -101,6 +106,20 @@ void SessionRecorder::close() {
     flushWait();
     out_.close();
     if (failed_ || out_.fail()) log("desktop", "the recording '" + path_ + "' is incomplete");
+}
+
+void SessionRecorder::writeUrlAnswer(const std::string& url, bool accepted) {
+    // A script line ends its words at blanks and its command at '#'; the part before a '#' is a
+    // prefix of the URL, and the runner answers by prefix.
+    std::string prefix = url.substr(0, url.find('#'));
+    bool writable = !prefix.empty();
+    for (unsigned char c : prefix)
+        if (c <= 0x20 || c == 0x7F) writable = false;
+    if (!writable) {
+        log("desktop", "the recording cannot say how a URL with blanks was answered");
+        return;
+    }
+    writeLine("url-accept " + prefix + (accepted ? " true" : " false"));
 }
 
 void SessionRecorder::flushWait() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Types.hpp"
@@ -17,6 +18,9 @@ struct RecordedStep {
     Vec2 point;
     // Native: the native's name.
     std::string native;
+    // What the desktop answered to the URLs the game opened in this step; written before the
+    // step so that the runner's simulated host answers the same.
+    std::vector<std::pair<std::string, bool>> urlAnswers;
 };
 
 // Writes a desktop session as a runner script: a first comment line with the options that replay
@@ -50,6 +54,7 @@ class SessionRecorder {
 
   private:
     void flushWait();
+    void writeUrlAnswer(const std::string& url, bool accepted);
     void writeLine(const std::string& line);
 
     std::ofstream out_;

@@ -39,6 +39,14 @@ std::string defaultWritableDir() {
 
 std::atomic<uint64_t> tempCounter{0};
 
+// Held absolute: callers build paths from the writable directory and hand them back, and a
+// relative directory would then be prefixed twice.
+std::string absoluteDir(const std::string& dir) {
+    std::error_code ec;
+    fs::path p = fs::absolute(dir, ec);
+    return withSlash(ec ? dir : p.lexically_normal().string());
+}
+
 }  // namespace
 
 bool globMatch(std::string_view pattern, std::string_view text) {
@@ -70,11 +78,11 @@ FileUtils& FileUtils::instance() {
 FileUtils::FileUtils() : writableDir_(defaultWritableDir()) {}
 
 void FileUtils::setAssetDirectory(const std::string& dir) {
-    assetDir_ = withSlash(dir);
+    assetDir_ = dir.empty() ? std::string() : absoluteDir(dir);
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
-    writableDir_ = withSlash(dir);
+    writableDir_ = absoluteDir(dir);
     std::error_code ec;
     fs::create_directories(writableDir_, ec);
 }
