@@ -54,7 +54,7 @@ TEST_F(DesktopHost, ASharedPictureShowsItsFolderAndThenEndsTheShare) {
         const char* folderUrl;  // null: nothing to open
     } cases[] = {
         {"/home/kid/.local/share/Lumivelle/shot.png", "file:///home/kid/.local/share/Lumivelle"},
-        {"/tmp/my pics/100%/été?#/shot.png", "file:///tmp/my%20pics/100%25/%C3%A9t%C3%A9%3F%23"},
+        {"/data/my pics/100%/été?#/shot.png", "file:///data/my%20pics/100%25/%C3%A9t%C3%A9%3F%23"},
         {"relative/shot.png", nullptr},
         {"", nullptr},
     };
@@ -121,7 +121,7 @@ TEST_F(DesktopHost, OnlyWellFormedUrlsReachTheSystem) {
         {"https://play.google.com/store/apps/developer?id=Lumivelle+Studio", true},
         {"mailto:support@lumivelle.example?subject=Hi%20there", true},
         {"market://details?id=org.lumivelle.game", true},
-        {"file:///tmp/a%20b", true},
+        {"file:///data/a%20b", true},
         {"", false},
         {"play.google.com", false},
         {"-e https://x", false},

@@ -46,7 +46,6 @@ TEST(InputQueue, TheMouseIsOneTouchAndAStepsMotionIsOneMove) {
     EXPECT_EQ(drain(queue, &pixels),
               (std::vector<Kind>{Kind::Down, Kind::Move, Kind::Back, Kind::Move, Kind::Up}));
     EXPECT_EQ(pixels, (std::vector<Vec2>{{10, 20}, {14, 24}, {}, {15, 25}, {16, 26}}));
-    EXPECT_FALSE(queue.isPointerPressed());
 }
 
 TEST(InputQueue, BackgroundAndForegroundAlternate) {

@@ -385,6 +385,9 @@ class VirtualScreen {
 class DesktopWindow : public ::testing::Test {
   protected:
     void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+        GTEST_SKIP() << "the thread-sanitizer build runs no GL";
+#endif
         for (const char* tool : {"xvfb-run", "xdotool", "xwd"})
             if (!findProgram(tool))
                 GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, xauth, "
@@ -396,14 +399,6 @@ class DesktopWindow : public ::testing::Test {
     }
     void TearDown() override {
         if (!HasFailure() && !dir.empty()) fs::remove_all(dir);
-    }
-
-    std::vector<std::string> assetOptions() const {
-#ifdef LUMI_ASSET_PACK
-        return {"--assets", LUMI_ASSET_PACK};
-#else
-        return {};
-#endif
     }
 
     fs::path dir;
@@ -428,8 +423,6 @@ TEST_F(DesktopWindow, PlayLeadsToTheChooserAndTheRecordingReplaysHeadless) {
     std::vector<std::string> args = {LUMIVELLE,     "--data",           (dir / "data").string(),
                                      "--record",    recording.string(), "--trace",
                                      trace.string()};
-    for (const std::string& a : assetOptions())
-        args.push_back(a);
     Child game(args, env, {-1, -1, (dir / "stderr.txt").string()});
     ASSERT_TRUE(game.started());
     auto gameOutput = [&] { return "lumivelle said:\n" + readFile(dir / "stderr.txt"); };
@@ -465,7 +458,7 @@ TEST_F(DesktopWindow, PlayLeadsToTheChooserAndTheRecordingReplaysHeadless) {
     std::string x = std::to_string(557 * width / 768);
     std::string y = std::to_string(height - 102 * height / 1024);
     bool chooser = false;
-    for (int attempt = 0; attempt < 5 && !chooser; ++attempt) {
+    for (auto end = Clock::now() + 45s; !chooser && Clock::now() < end;) {
         ASSERT_TRUE(capture({"xdotool", "mousemove", "--window", window, x, y, "click", "1"}, env));
         chooser = waitFor(3s, [&] { return traceShowsScene(trace, "Level_Screen"); });
     }
@@ -502,8 +495,6 @@ TEST_F(DesktopWindow, PlayLeadsToTheChooserAndTheRecordingReplaysHeadless) {
         LUMIVELLE, "--headless",         "--script", recording.string(),
         "--trace", replayTrace.string(), "--data",   (dir / "replay-data").string()};
     replay.insert(replay.end(), replayOptions.begin(), replayOptions.end());
-    for (const std::string& a : assetOptions())
-        replay.push_back(a);
     Child runner(replay, Environment(), {-1, -1, (dir / "replay-stderr.txt").string()});
     std::optional<int> replayCode = runner.wait(120s);
     ASSERT_TRUE(replayCode) << "the replay did not finish";

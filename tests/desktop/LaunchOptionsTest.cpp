@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hosts/desktop/LaunchOptions.hpp"
+#include "hosts/common/LaunchOptions.hpp"
 #include "platform/storage/KeyValueStore.hpp"
 #include "unit/storage/StorageFixture.hpp"
 

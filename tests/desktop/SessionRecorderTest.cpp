@@ -54,6 +54,14 @@ TEST(SessionRecorder, WaitsRunTheirFrameCount) {
     }
 }
 
+RecordedStep stepOf(Kind kind, Vec2 point = {}, std::string native = {}) {
+    RecordedStep step;
+    step.kind = kind;
+    step.point = point;
+    step.native = std::move(native);
+    return step;
+}
+
 class Recording : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -80,23 +88,22 @@ TEST_F(Recording, StepsBecomeRunnerCommandsThatTheRunnerAccepts) {
             recorder.step({});
     };
     nothing(3);
-    recorder.step({Kind::Down, {1.5f, 2}, {}});
-    recorder.step({Kind::Move, {0.1f, 1023.25f}, {}});
+    recorder.step(stepOf(Kind::Down, {1.5f, 2}));
+    recorder.step(stepOf(Kind::Move, {0.1f, 1023.25f}));
     nothing(1);
-    recorder.step({Kind::Up, {-4, 2000}, {}});
-    recorder.step({Kind::Back, {}, {}});
+    recorder.step(stepOf(Kind::Up, {-4, 2000}));
+    recorder.step(stepOf(Kind::Back));
     nothing(60);
-    recorder.step({Kind::Nothing,
-                   {},
-                   {},
-                   {{"https://x.example/a?b=1#frag", false},
-                    {"https://y.example/", true},
-                    {"https://has blank", true}}});
+    RecordedStep asked;
+    asked.urlAnswers = {{"https://x.example/a?b=1#frag", false},
+                        {"https://y.example/", true},
+                        {"https://has blank", true}};
+    recorder.step(asked);
     nothing(59);
-    recorder.step({Kind::Background, {}, {}});
+    recorder.step(stepOf(Kind::Background));
     nothing(2);
-    recorder.step({Kind::Foreground, {}, {}});
-    recorder.step({Kind::Native, {}, "saveShareCallback"});
+    recorder.step(stepOf(Kind::Foreground));
+    recorder.step(stepOf(Kind::Native, {}, "saveShareCallback"));
     nothing(7);
     recorder.close();
 
@@ -129,7 +136,7 @@ TEST_F(Recording, AnUnwritableFileIsRefusedWithALogLine) {
     SessionRecorder recorder;
     EXPECT_FALSE(recorder.open((path_ / "no-such-dir" / "session.script").string(), {}));
     EXPECT_FALSE(recorder.isOpen());
-    recorder.step({Kind::Back, {}, {}});
+    recorder.step(stepOf(Kind::Back));
     recorder.close();
 }
 

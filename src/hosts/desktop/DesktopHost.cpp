@@ -10,9 +10,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "hosts/common/LaunchOptions.hpp"
 #include "hosts/desktop/DesktopHostBackend.hpp"
 #include "hosts/desktop/DesktopLoop.hpp"
-#include "hosts/desktop/LaunchOptions.hpp"
 #include "hosts/desktop/SdlGLContext.hpp"
 #include "hosts/desktop/SessionRecorder.hpp"
 #include "hosts/desktop/audio/SdlMixerAudioBackend.hpp"

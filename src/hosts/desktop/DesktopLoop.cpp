@@ -69,16 +69,6 @@ std::optional<HostInput> InputQueue::next() {
     return input;
 }
 
-bool InputQueue::empty() const {
-    std::lock_guard lock(mutex_);
-    return queue_.empty();
-}
-
-bool InputQueue::isPointerPressed() const {
-    std::lock_guard lock(mutex_);
-    return pressed_;
-}
-
 DesktopLoop::DesktopLoop(Stage& stage, Application& app, SessionRecorder* recorder,
                          std::function<void()> present)
     : stage_(stage), app_(app), recorder_(recorder), present_(std::move(present)) {}

@@ -41,13 +41,11 @@ class InputQueue {
     void callNative(const std::string& name);
 
     std::optional<HostInput> next();
-    bool empty() const;
-    bool isPointerPressed() const;
 
   private:
     void push(HostInput input);
 
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::deque<HostInput> queue_;
     bool pressed_ = false;
     bool background_ = false;

@@ -14,6 +14,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "hosts/common/LaunchOptions.hpp"
 #include "hosts/headless/SceneDump.hpp"
 #include "hosts/headless/Script.hpp"
 #include "platform/audio/AudioEngine.hpp"
@@ -49,76 +50,6 @@ struct Options {
     std::string scene;
     double seconds = 0;
 };
-
-std::string executableDir() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
-}
-
-// The pack generated in the build tree, next to the program.
-std::string defaultAssetDir() {
-    if (const char* env = std::getenv("LUMI_ASSETS"); env && *env) return env;
-    std::string dir = executableDir();
-    for (const char* candidate : {"/../assets", "/assets"}) {
-        std::error_code ec;
-        fs::path p = fs::path(dir + candidate);
-        if (fs::is_directory(p, ec)) return fs::canonical(p, ec).string();
-    }
-    return dir + "/../assets";
-}
-
-bool parseWindow(const std::string& text, Size& size) {
-    auto x = text.find('x');
-    if (x == std::string::npos) return false;
-    double w, h;
-    if (!parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h)) return false;
-    if (w < 1 || h < 1 || w > 16384 || h > 16384 || w != std::floor(w) || h != std::floor(h))
-        return false;
-    size = {float(w), float(h)};
-    return true;
-}
-
-// KEY=TYPE:VALUE into the store.
-bool applyKv(const std::string& setting, std::string& error) {
-    auto eq = setting.find('=');
-    auto colon = setting.find(':', eq == std::string::npos ? 0 : eq);
-    if (eq == std::string::npos || eq == 0 || colon == std::string::npos) {
-        error = "--kv takes KEY=TYPE:VALUE, got '" + setting + "'";
-        return false;
-    }
-    std::string key = setting.substr(0, eq);
-    std::string type = setting.substr(eq + 1, colon - eq - 1);
-    std::string value = setting.substr(colon + 1);
-    KeyValueStore& store = KeyValueStore::instance();
-    if (type == "bool") {
-        bool b;
-        if (!parseBool(value, b)) {
-            error = "--kv " + key + ": expected true or false";
-            return false;
-        }
-        store.setBoolForKey(key, b);
-    } else if (type == "int") {
-        double d;
-        if (!parseNumber(value, d) || d != std::floor(d) || d < INT32_MIN || d > INT32_MAX) {
-            error = "--kv " + key + ": expected an integer";
-            return false;
-        }
-        store.setIntegerForKey(key, static_cast<int32_t>(d));
-    } else if (type == "float") {
-        double d;
-        if (!parseNumber(value, d)) {
-            error = "--kv " + key + ": expected a number";
-            return false;
-        }
-        store.setFloatForKey(key, static_cast<float>(d));
-    } else {
-        error = "--kv " + key + ": unknown type '" + type + "' (bool, int or float)";
-        return false;
-    }
-    store.flush();
-    return true;
-}
 
 // Files the script names are the tester's, relative to the working directory.
 std::string absolute(const std::string& path) {
@@ -298,7 +229,7 @@ int runHeadless(int argc, char** argv) {
     }
 
     Size window;
-    if (!parseWindow(opt.window, window)) {
+    if (!parseWindowSize(opt.window, window)) {
         std::cerr << "lumivelle: --window takes WxH in pixels, got '" << opt.window << "'\n";
         return 2;
     }
@@ -324,7 +255,7 @@ int runHeadless(int argc, char** argv) {
         return 2;
     }
     FileUtils& files = FileUtils::instance();
-    files.setAssetDirectory(opt.assets.empty() ? defaultAssetDir() : opt.assets);
+    files.setAssetDirectory(opt.assets.empty() ? defaultAssetDirectory() : opt.assets);
     if (!opt.data.empty())
         files.setWritablePath(opt.data);
     else
@@ -332,7 +263,7 @@ int runHeadless(int argc, char** argv) {
     KeyValueStore::instance().load(files.getWritablePath() + "UserDefault.json");
     for (const std::string& setting : opt.kv) {
         std::string error;
-        if (!applyKv(setting, error)) {
+        if (!applyStoreValue(setting, error)) {
             std::cerr << "lumivelle: " << error << '\n';
             return 2;
         }

@@ -63,27 +63,6 @@ bool checkArg(Arg kind, const std::string& text, std::string& message) {
 
 }  // namespace
 
-bool parseNumber(const std::string& text, double& value) {
-    if (text.empty()) return false;
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
-    if (*begin == '+') ++begin;
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value);
-}
-
-bool parseBool(const std::string& text, bool& value) {
-    if (text == "true") {
-        value = true;
-        return true;
-    }
-    if (text == "false") {
-        value = false;
-        return true;
-    }
-    return false;
-}
-
 bool parseScript(const std::string& text, std::vector<ScriptCommand>& commands,
                  ScriptError& error) {
     std::istringstream in(text);

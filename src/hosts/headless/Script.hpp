@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/StrictText.hpp"
+
 namespace lumi {
 
 // One line of a runner script, checked when the script is read: its command is known, it has the
@@ -20,9 +22,5 @@ struct ScriptError {
 
 // Reads a whole script; on the first bad line, returns false and fills `error`.
 bool parseScript(const std::string& text, std::vector<ScriptCommand>& commands, ScriptError& error);
-
-// Strict number parsing: the whole text must be a finite number.
-bool parseNumber(const std::string& text, double& value);
-bool parseBool(const std::string& text, bool& value);
 
 }  // namespace lumi

@@ -1,4 +1,4 @@
-#include "hosts/desktop/LaunchOptions.hpp"
+#include "hosts/common/LaunchOptions.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "hosts/common/StrictText.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/storage/KeyValueStore.hpp"
 
@@ -14,16 +15,6 @@ namespace fs = std::filesystem;
 namespace lumi {
 
 namespace {
-
-// The whole text must be one finite number.
-bool parseNumber(const std::string& text, double& value) {
-    if (text.empty()) return false;
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
-    if (*begin == '+') ++begin;
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value);
-}
 
 std::string executableDir() {
     std::error_code ec;
