@@ -8,7 +8,10 @@
 
 #include "hosts/common/StrictText.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/storage/FileUtils.hpp"
 #include "platform/storage/KeyValueStore.hpp"
+#include "platform/trace/Trace.hpp"
 
 namespace fs = std::filesystem;
 
@@ -110,6 +113,21 @@ std::vector<std::string> storeValuesAsOptions() {
             options.push_back(key + "=float:" + value.dump());
     }
     return options;
+}
+
+bool prepareLaunch(const LaunchFiles& launch, std::string& error) {
+    if (!launch.trace.empty() && !Trace::instance().open(launch.trace)) {
+        error = "cannot write trace '" + launch.trace + "'";
+        return false;
+    }
+    FileUtils& files = FileUtils::instance();
+    files.setAssetDirectory(launch.assets.empty() ? defaultAssetDirectory() : launch.assets);
+    files.setWritablePath(launch.data.empty() ? files.getWritablePath() : launch.data);
+    KeyValueStore::instance().load(files.getWritablePath() + KeyValueStore::kDefaultFileName);
+    for (const std::string& setting : launch.kv)
+        if (!applyStoreValue(setting, error)) return false;
+    Random::instance().seed(launch.seed);
+    return true;
 }
 
 }  // namespace lumi

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,18 @@ Size fitWithin(Size wanted, Size bounds);
 // Writes "KEY=TYPE:VALUE" (TYPE bool, int or float) into the key-value store and flushes it.
 // False, with a message for the player, when the text is malformed.
 bool applyStoreValue(const std::string& setting, std::string& error);
+
+// What both hosts do before the application starts, in this order: open the trace, set the asset
+// and writable directories (empty: the defaults), load the store, write the --kv values into it,
+// seed the random source. False, with a message for the player, when one of them fails.
+struct LaunchFiles {
+    std::string trace;
+    std::string data;
+    std::string assets;
+    std::vector<std::string> kv;
+    uint32_t seed = 1;
+};
+bool prepareLaunch(const LaunchFiles& files, std::string& error);
 
 // The store's current content as "KEY=TYPE:VALUE" texts that applyStoreValue reads back to the
 // same values. Keys that such a text cannot carry ('=' in the key) are left out with a log line.

@@ -228,22 +228,11 @@ int runDesktop(int argc, char** argv) {
         std::cerr << "lumivelle: --window takes WxH in pixels, got '" << opt.window << "'\n";
         return 2;
     }
-    if (!opt.trace.empty() && !Trace::instance().open(opt.trace)) {
-        std::cerr << "lumivelle: cannot write trace '" << opt.trace << "'\n";
+    std::string error;
+    if (!prepareLaunch({opt.trace, opt.data, opt.assets, opt.kv, opt.seed}, error)) {
+        std::cerr << "lumivelle: " << error << '\n';
         return 2;
     }
-    FileUtils& files = FileUtils::instance();
-    files.setAssetDirectory(opt.assets.empty() ? defaultAssetDirectory() : opt.assets);
-    files.setWritablePath(opt.data.empty() ? files.getWritablePath() : opt.data);
-    KeyValueStore::instance().load(files.getWritablePath() + KeyValueStore::kDefaultFileName);
-    for (const std::string& setting : opt.kv) {
-        std::string error;
-        if (!applyStoreValue(setting, error)) {
-            std::cerr << "lumivelle: " << error << '\n';
-            return 2;
-        }
-    }
-    Random::instance().seed(opt.seed);
     SessionRecorder::Start start{opt.seed, {}, storeValuesAsOptions()};
 
     // Under X11 SDL's OpenGL ES goes through GLX unless told otherwise, and GLX has no ES

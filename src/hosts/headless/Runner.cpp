@@ -250,25 +250,11 @@ int runHeadless(int argc, char** argv) {
         }
     }
 
-    if (!opt.trace.empty() && !Trace::instance().open(opt.trace)) {
-        std::cerr << "lumivelle: cannot write trace '" << opt.trace << "'\n";
+    std::string error;
+    if (!prepareLaunch({opt.trace, opt.data, opt.assets, opt.kv, opt.seed}, error)) {
+        std::cerr << "lumivelle: " << error << '\n';
         return 2;
     }
-    FileUtils& files = FileUtils::instance();
-    files.setAssetDirectory(opt.assets.empty() ? defaultAssetDirectory() : opt.assets);
-    if (!opt.data.empty())
-        files.setWritablePath(opt.data);
-    else
-        files.setWritablePath(files.getWritablePath());
-    KeyValueStore::instance().load(files.getWritablePath() + "UserDefault.json");
-    for (const std::string& setting : opt.kv) {
-        std::string error;
-        if (!applyStoreValue(setting, error)) {
-            std::cerr << "lumivelle: " << error << '\n';
-            return 2;
-        }
-    }
-    Random::instance().seed(opt.seed);
 
     Stage& stage = Stage::instance();
     stage.setWindowSize(window);
