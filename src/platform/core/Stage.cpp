@@ -146,8 +146,9 @@ void Stage::startScene(PendingScene pending) {
     if (outgoing_) finishFade();
     RefPtr<Scene> old = running_;
     running_ = pending.scene;
-    Trace::instance().scene(sceneName(running_.get()),
-                            pending.fade ? std::optional<double>(*pending.fade) : std::nullopt);
+    Trace::instance().scene(
+        sceneName(running_.get()),
+        pending.fade ? std::optional<double>(floatForJson(*pending.fade)) : std::nullopt);
     if (pending.fade && old) {
         outgoing_ = old;
         fadeDuration_ = *pending.fade;
