@@ -9,35 +9,12 @@
 
 #include "DumpQuery.hpp"
 #include "GameScenario.hpp"
+#include "Picture.hpp"
 
 namespace lumi::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;  // top row first
-
-    // Pixel (x, y) with y counted from the bottom row, as the scene places things.
-    const uint8_t* at(int x, int y) const {
-        return &rgba[(size_t(height - 1 - y) * width + x) * 4];
-    }
-};
-
-Picture readPng(const fs::path& path) {
-    Picture p;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
-    image.format = PNG_FORMAT_RGBA;
-    p.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, p.rgba.data(), 0, nullptr)) return {};
-    p.width = int(image.width);
-    p.height = int(image.height);
-    return p;
-}
 
 // Some pixel within 2 of (x, y) has the colour, to within the brush dot's edge blending.
 bool colourNear(const Picture& p, int x, int y, int r, int g, int b) {
