@@ -9,12 +9,6 @@ namespace lumi {
 
 namespace {
 
-template <typename T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-
 std::vector<RefPtr<FiniteTimeAction>> keepPresent(const std::vector<FiniteTimeAction*>& actions,
                                                   const char* owner) {
     std::vector<RefPtr<FiniteTimeAction>> kept;

@@ -4,16 +4,6 @@
 
 namespace lumi {
 
-namespace {
-
-template <typename T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-
-}  // namespace
-
 void ActionInstant::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     fired_ = false;

@@ -9,12 +9,6 @@ namespace lumi {
 
 namespace {
 
-template <typename T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-
 // Height above the straight path after progress t of `jumps` equal parabolic hops.
 float hopHeight(float height, int jumps, float t) {
     if (jumps <= 0) return 0;

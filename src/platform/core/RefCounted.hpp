@@ -74,6 +74,13 @@ class RefPtr {
     T* p_ = nullptr;
 };
 
+// Hands a new object to the pool and returns it, for one-line create() functions.
+template <typename T>
+T* autoreleased(T* object) {
+    object->autorelease();
+    return object;
+}
+
 // Holds autoreleased objects until the end of the current frame.
 class AutoreleasePool {
   public:

@@ -2,14 +2,6 @@
 
 namespace lumi {
 
-namespace {
-template <typename T>
-T* autoreleased(T* object) {
-    object->autorelease();
-    return object;
-}
-}  // namespace
-
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
     return autoreleased(new EventListenerTouchOneByOne());
 }
