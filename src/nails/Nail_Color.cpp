@@ -9,7 +9,6 @@
 #include "platform/audio/AudioEngine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
-#include "platform/core/Registry.hpp"
 #include "platform/core/Sprite.hpp"
 #include "platform/core/Stage.hpp"
 #include "platform/input/Touch.hpp"
@@ -68,12 +67,6 @@ Scene* LegNail_Color::createScene() {
 
 LegNail_Color* LegNail_Color::create() {
     return initialisedOrNull(new LegNail_Color());
-}
-
-void registerNailPaintScenes() {
-    auto& registry = SceneRegistry::instance();
-    registry.add("Nail_Color", [] { return Nail_Color::createScene(); });
-    registry.add("LegNail_Color", [] { return LegNail_Color::createScene(); });
 }
 
 Nail_Color::~Nail_Color() = default;

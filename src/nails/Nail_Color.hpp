@@ -156,6 +156,3 @@ class LegNail_Color : public Nail_Color {
   private:
     LegNail_Color() : Nail_Color(kFootPaint) {}
 };
-
-// Registers both painting scenes by class name, with the nail salon's inspected globals.
-void registerNailPaintScenes();

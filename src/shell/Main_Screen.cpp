@@ -1,10 +1,10 @@
 #include "shell/Main_Screen.hpp"
 
 #include "BuildSettings.hpp"
-#include "app/AppDelegate.hpp"
 #include "app/Globals.hpp"
 #include "app/Layout.hpp"
 #include "app/SceneFactory.hpp"
+#include "app/SoundSwitches.hpp"
 #include "bridge/CommanBridge.hpp"
 #include "platform/actions/Actions.hpp"
 #include "platform/audio/AudioEngine.hpp"
@@ -164,12 +164,12 @@ void Main_Screen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
         audio.playEffect("tap button.mp3");
         if (isMusicOn) {
             sound_button_->setTexture("mainscreen_soundof.png");
-            AppDelegate::setMusicStatus(0);
-            AppDelegate::setSoundStatus(0);
+            setMusicStatus(0);
+            setSoundStatus(0);
         } else {
             sound_button_->setTexture("mainscreen_soundon.png");
-            AppDelegate::setMusicStatus(1);
-            AppDelegate::setSoundStatus(1);
+            setMusicStatus(1);
+            setSoundStatus(1);
         }
     } else if (hit(play_button_, p)) {
         touch_listener_->setEnabled(false);

@@ -1,10 +1,10 @@
 #include "shell/SettingPanel.hpp"
 
-#include "app/AppDelegate.hpp"
 #include "app/Globals.hpp"
 #include "app/Keys.hpp"
 #include "app/Layout.hpp"
 #include "app/SceneFactory.hpp"
+#include "app/SoundSwitches.hpp"
 #include "bridge/CommanBridge.hpp"
 #include "platform/actions/Actions.hpp"
 #include "platform/audio/AudioEngine.hpp"
@@ -165,12 +165,12 @@ void SettingPanel::settingAction(Node* sender) {
             if (isMusicOn) {
                 tapSound();
                 buttons_[2]->setNormalImage(kSoundOffImage);
-                AppDelegate::setMusicStatus(0);
-                AppDelegate::setSoundStatus(0);
+                setMusicStatus(0);
+                setSoundStatus(0);
             } else {
                 buttons_[2]->setNormalImage(kSoundOnImage);
-                AppDelegate::setMusicStatus(1);
-                AppDelegate::setSoundStatus(1);
+                setMusicStatus(1);
+                setSoundStatus(1);
             }
             disablePanel();
             scheduleEnablePanel(0.3f);

@@ -2,8 +2,8 @@
 
 #include "platform/core/Application.hpp"
 
-// The game's application object: launch, background and foreground, and the two switches that
-// turn music and sound effects on and off.
+// The game's application object: launch, background and foreground. Only the hosts reach it,
+// through lumi::createApplication().
 class AppDelegate : public lumi::Application {
   public:
     AppDelegate();
@@ -13,7 +13,4 @@ class AppDelegate : public lumi::Application {
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
-
-    static void setMusicStatus(float on);
-    static void setSoundStatus(float on);
 };

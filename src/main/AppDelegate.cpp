@@ -1,14 +1,11 @@
-#include "app/AppDelegate.hpp"
+#include "main/AppDelegate.hpp"
 
 #include "app/Globals.hpp"
 #include "app/Keys.hpp"
 #include "app/Layout.hpp"
-#include "app/SceneCatalogue.hpp"
-#include "bridge/Natives.hpp"
-#include "decoration/DecorationGlobals.hpp"
+#include "app/SoundSwitches.hpp"
+#include "main/GameRegistration.hpp"
 #include "nails/DesignSlots.hpp"
-#include "nails/NailGlobals.hpp"
-#include "nails/NailPaint.hpp"
 #include "platform/audio/AudioEngine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Stage.hpp"
@@ -77,12 +74,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     isSoundOn = store.getBoolForKey(keys::kIsSoundOn);
     setSoundStatus(isSoundOn);
 
-    registerShellGlobals();
-    registerNailGlobals();
-    registerNailPaintGlobals();
-    registerDecorationGlobals();
-    registerGameScenes();
-    registerBridgeNatives();
+    registerGame();
     stage.runWithScene(SplashScreen::createScene());
     return true;
 }
@@ -97,20 +89,6 @@ void AppDelegate::applicationWillEnterForeground() {
     Stage::instance().startAnimation();
     AudioEngine::instance().resumeBackgroundMusic();
     AudioEngine::instance().resumeAllEffects();
-}
-
-void AppDelegate::setMusicStatus(float on) {
-    isMusicOn = on != 0;
-    KeyValueStore::instance().setBoolForKey(keys::kIsMusicOn, isMusicOn);
-    KeyValueStore::instance().flush();
-    AudioEngine::instance().setBackgroundMusicVolume(isMusicOn ? 0.1f : 0.0f);
-}
-
-void AppDelegate::setSoundStatus(float on) {
-    isSoundOn = on != 0;
-    KeyValueStore::instance().setBoolForKey(keys::kIsSoundOn, isSoundOn);
-    KeyValueStore::instance().flush();
-    AudioEngine::instance().setEffectsVolume(isSoundOn ? 1.0f : 0.0f);
 }
 
 Application* lumi::createApplication() {

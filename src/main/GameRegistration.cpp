@@ -1,0 +1,48 @@
+#include "main/GameRegistration.hpp"
+
+#include "app/Globals.hpp"
+#include "bridge/Natives.hpp"
+#include "decoration/DecorationGlobals.hpp"
+#include "decoration/Hand_Decoration.hpp"
+#include "decoration/Leg_Decoration.hpp"
+#include "nails/NailGlobals.hpp"
+#include "nails/NailPaint.hpp"
+#include "nails/Nail_Color.hpp"
+#include "platform/core/Registry.hpp"
+#include "shell/Hair_Level.hpp"
+#include "shell/Level_Screen.hpp"
+#include "shell/Main_Screen.hpp"
+#include "shell/SplashScreen.hpp"
+
+namespace {
+
+template <typename Layer>
+void addScene(const char* className) {
+    lumi::SceneRegistry::instance().add(className, [] { return Layer::createScene(); });
+}
+
+void registerScenes() {
+    addScene<SplashScreen>("SplashScreen");
+    addScene<Main_Screen>("Main_Screen");
+    addScene<Level_Screen>("Level_Screen");
+    addScene<Hair_Level>("Hair_Level");
+    addScene<Hand_Decoration>("Hand_Decoration");
+    addScene<Leg_Decoration>("Leg_Decoration");
+    addScene<Nail_Color>("Nail_Color");
+    addScene<LegNail_Color>("LegNail_Color");
+}
+
+void registerGlobals() {
+    registerShellGlobals();
+    registerNailGlobals();
+    registerNailPaintGlobals();
+    registerDecorationGlobals();
+}
+
+}  // namespace
+
+void registerGame() {
+    registerGlobals();
+    registerScenes();
+    registerBridgeNatives();
+}
