@@ -216,6 +216,8 @@ int runDesktop(int argc, char** argv) {
     cli.add_option("--kv", opt.kv, "KEY=TYPE:VALUE written into the store before launch");
     cli.add_option("--record", opt.record, "write the session as a runner script here");
     cli.add_option("--trace", opt.trace, "write the trace (JSON lines) here");
+    bool verbose = false;
+    cli.add_flag("--verbose", verbose, "show the debug log on the console too");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -228,6 +230,7 @@ int runDesktop(int argc, char** argv) {
         std::cerr << "lumivelle: --window takes WxH in pixels, got '" << opt.window << "'\n";
         return 2;
     }
+    setVerboseLog(verbose);
     std::string error;
     if (!prepareLaunch({opt.trace, opt.data, opt.assets, opt.kv, opt.seed}, error)) {
         std::cerr << "lumivelle: " << error << '\n';

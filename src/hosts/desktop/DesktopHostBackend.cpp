@@ -92,12 +92,12 @@ DesktopHostBackend::Platform DesktopHostBackend::sdlPlatform() {
         // SDL hands the URL to xdg-open and reports success once it has started a process,
         // whether or not the opener exists.
         if (!hasProgram("xdg-open")) {
-            log("host", "no xdg-open on this system: '" + url + "' is not opened");
+            logWarning("host", "no xdg-open on this system: '" + url + "' is not opened");
             return false;
         }
 #endif
         if (SDL_OpenURL(url.c_str()) == 0) return true;
-        log("host", "the system did not open '" + url + "': " + SDL_GetError());
+        logWarning("host", "the system did not open '" + url + "': " + SDL_GetError());
         return false;
     };
     p.confirmQuit = askQuitWithMessageBox;

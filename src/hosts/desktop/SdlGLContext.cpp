@@ -22,7 +22,7 @@ void SdlGLContext::requestAttributes(const GLContextAttrs& attrs) {
 std::unique_ptr<SdlGLContext> SdlGLContext::create(SDL_Window* window) {
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
-        log("gl", std::string("no OpenGL ES 2 context for the window: ") + SDL_GetError());
+        logError("gl", std::string("no OpenGL ES 2 context for the window: ") + SDL_GetError());
         return nullptr;
     }
     std::unique_ptr<SdlGLContext> gl(new SdlGLContext(window, context));

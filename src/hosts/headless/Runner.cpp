@@ -221,6 +221,8 @@ int runHeadless(int argc, char** argv) {
     cli.add_option("--kv", opt.kv, "KEY=TYPE:VALUE written into the store before launch");
     cli.add_option("--scene", opt.scene, "start this game scene instead of the splash");
     cli.add_option("--seconds", opt.seconds, "without a script: run this many seconds");
+    bool verbose = false;
+    cli.add_flag("--verbose", verbose, "show the debug log on the console too");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -250,6 +252,7 @@ int runHeadless(int argc, char** argv) {
         }
     }
 
+    setVerboseLog(verbose);
     std::string error;
     if (!prepareLaunch({opt.trace, opt.data, opt.assets, opt.kv, opt.seed}, error)) {
         std::cerr << "lumivelle: " << error << '\n';

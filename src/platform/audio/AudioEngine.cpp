@@ -58,12 +58,13 @@ void AudioEngine::reset() {
 
 std::string AudioEngine::resolve(const std::string& file) {
     std::string path = FileUtils::instance().fullPathForFilename(file);
-    if (path.empty() && reported_.insert(file).second) log(kTag, "missing sound file: " + file);
+    if (path.empty() && reported_.insert(file).second)
+        logWarning(kTag, "missing sound file: " + file);
     return path;
 }
 
 void AudioEngine::reportUnreadable(const std::string& file) {
-    if (reported_.insert(file).second) log(kTag, "cannot play sound file: " + file);
+    if (reported_.insert(file).second) logWarning(kTag, "cannot play sound file: " + file);
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {

@@ -10,6 +10,7 @@ namespace lumi {
 
 namespace {
 std::atomic<bool> toStderr{true};
+std::atomic<bool> verbose{false};
 std::mutex stderrMutex;
 }  // namespace
 
@@ -17,12 +18,38 @@ void setLogToStderr(bool on) {
     toStderr = on;
 }
 
-void log(std::string_view tag, std::string_view text) {
-    if (toStderr) {
+void setVerboseLog(bool on) {
+    verbose = on;
+}
+
+bool isVerboseLog() {
+    return verbose;
+}
+
+void logAt(LogLevel level, std::string_view tag, std::string_view text) {
+    if (toStderr && (level != LogLevel::Debug || verbose)) {
         std::lock_guard lock(stderrMutex);
-        std::cerr << '[' << tag << "] " << text << '\n';
+        if (level == LogLevel::Debug)
+            std::cerr << '[' << tag << "] " << text << '\n';
+        else
+            std::cerr << "lumivelle: " << text << '\n';
     }
-    Trace::instance().log(tag, text);
+    Trace::instance().log(tag, text,
+                          level == LogLevel::Debug     ? nullptr
+                          : level == LogLevel::Warning ? "warning"
+                                                       : "error");
+}
+
+void log(std::string_view tag, std::string_view text) {
+    logAt(LogLevel::Debug, tag, text);
+}
+
+void logWarning(std::string_view tag, std::string_view text) {
+    logAt(LogLevel::Warning, tag, text);
+}
+
+void logError(std::string_view tag, std::string_view text) {
+    logAt(LogLevel::Error, tag, text);
 }
 
 }  // namespace lumi

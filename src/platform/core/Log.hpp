@@ -6,10 +6,23 @@
 
 namespace lumi {
 
-// Debug lines with a module tag, written to stderr and to the trace.
-void log(std::string_view tag, std::string_view text);
+// Every line reaches the trace. The console shows warnings and errors, written for whoever sits
+// at the machine; debug lines reach it only when the log is verbose.
+enum class LogLevel { Debug, Warning, Error };
 
-// When false, lines still reach the trace but not stderr (tests keep their output readable).
+// A debug line with a module tag.
+void log(std::string_view tag, std::string_view text);
+// Something the player or a parent may notice (no sound, a missing picture), in plain words.
+void logWarning(std::string_view tag, std::string_view text);
+// Something that stops part of the game from working.
+void logError(std::string_view tag, std::string_view text);
+void logAt(LogLevel level, std::string_view tag, std::string_view text);
+
+// Debug lines on the console too (--verbose).
+void setVerboseLog(bool on);
+bool isVerboseLog();
+// When false, nothing reaches the console; lines still reach the trace (tests keep their
+// output readable).
 void setLogToStderr(bool on);
 
 template <typename... Args>

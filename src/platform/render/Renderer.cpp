@@ -105,7 +105,7 @@ bool Renderer::prepareResources() {
     colorProgram_ =
         RefPtr<GLProgram>(engineProgram(shader::kColorProgramName, shader::kColorFragment));
     if (!spriteProgram_->prepare() || !colorProgram_->prepare()) {
-        log("gl", "the engine's own shaders do not compile; nothing can be drawn");
+        logError("gl", "the engine's own shaders do not compile; nothing can be drawn");
         resourcesFailed_ = true;
         return false;
     }

@@ -18,8 +18,8 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     Texture2D* texture = path.empty() ? nullptr : Texture2D::createFromFile(path, &reason);
     if (!texture) {
         if (reportedMissing_.insert(name).second)
-            log("texture",
-                path.empty() ? "missing image: " + name : "refused image " + name + ": " + reason);
+            logWarning("texture", path.empty() ? "missing image: " + name
+                                               : "refused image " + name + ": " + reason);
         return nullptr;
     }
     reportedMissing_.erase(name);

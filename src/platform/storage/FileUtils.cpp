@@ -150,7 +150,7 @@ bool FileUtils::writeDataToFile(const std::string& path, const void* data, size_
                        std::to_string(tempCounter.fetch_add(1));
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        log("file", "cannot write " + displayName(finalPath) + ": " + std::strerror(errno));
+        logWarning("file", "cannot write " + displayName(finalPath) + ": " + std::strerror(errno));
         return false;
     }
     const auto* bytes = static_cast<const uint8_t*>(data);
@@ -169,7 +169,7 @@ bool FileUtils::writeDataToFile(const std::string& path, const void* data, size_
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(temp.c_str(), finalPath.c_str()) != 0) ok = false;
     if (!ok) {
-        log("file", "cannot write " + displayName(finalPath) + ": " + std::strerror(errno));
+        logWarning("file", "cannot write " + displayName(finalPath) + ": " + std::strerror(errno));
         ::unlink(temp.c_str());
         return false;
     }

@@ -136,7 +136,7 @@ bool KeyValueStore::loadLocked(const std::string& path) {
     if (!fs::exists(path_, ec)) return true;
     std::ifstream in(path_, std::ios::binary);
     if (!in) {
-        log("kv", "cannot read " + files.displayName(path_) + "; the defaults apply");
+        logWarning("kv", "cannot read " + files.displayName(path_) + "; the defaults apply");
         return false;
     }
     std::string text(std::istreambuf_iterator<char>(in), {});
@@ -165,12 +165,13 @@ bool KeyValueStore::loadLocked(const std::string& path) {
 
     std::string aside = keptAsidePath(path_);
     if (!aside.empty() && files.renameFile(path_, aside)) {
-        log("kv", files.displayName(path_) + " is corrupt (" + problem + "); the defaults apply, " +
-                      "the file is kept as " + files.displayName(aside));
+        logWarning("kv", files.displayName(path_) + " is corrupt (" + problem +
+                             "); the defaults apply, " + "the file is kept as " +
+                             files.displayName(aside));
         flushLocked();
     } else {
-        log("kv", files.displayName(path_) + " is corrupt (" + problem +
-                      "); the defaults apply, the file could not be kept aside");
+        logWarning("kv", files.displayName(path_) + " is corrupt (" + problem +
+                             "); the defaults apply, the file could not be kept aside");
     }
     return false;
 }

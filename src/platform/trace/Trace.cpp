@@ -123,8 +123,11 @@ void Trace::capture(std::string_view name, bool ok) {
     event("capture", {{"name", name}, {"ok", ok}});
 }
 
-void Trace::log(std::string_view tag, std::string_view text) {
-    event("log", {{"tag", tag}, {"text", text}});
+void Trace::log(std::string_view tag, std::string_view text, const char* level) {
+    if (level)
+        event("log", {{"tag", tag}, {"text", text}, {"level", level}});
+    else
+        event("log", {{"tag", tag}, {"text", text}});
 }
 
 void Trace::draw(int drawCalls, int quads) {

@@ -42,7 +42,8 @@ class Trace {
     void input(bool enabled);
     void ad(std::string_view op, std::string_view placement);
     void capture(std::string_view name, bool ok);
-    void log(std::string_view tag, std::string_view text);
+    // `level` is left out for debug lines; "warning" or "error" otherwise.
+    void log(std::string_view tag, std::string_view text, const char* level = nullptr);
     void draw(int drawCalls, int quads);
 
     // Any other event: `fields` is merged into the line after `t` and `ev`.

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -16,6 +19,39 @@ namespace {
 
 constexpr const char* kTag = "audio";
 constexpr int kChannels = 32;
+
+// The sound libraries under SDL (ALSA's above all) print their own lines straight to the
+// process's stderr while they look for a device; SDL offers no switch for that. Standard error
+// is pointed at /dev/null while the device is opened, unless the log is verbose.
+class QuietStderr {
+  public:
+    QuietStderr() {
+        if (isVerboseLog()) return;
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0) return;
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        if (saved_ >= 0) ::dup2(null, STDERR_FILENO);
+        ::close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
+std::unique_ptr<SdlMixerAudioBackend> playSilently(const std::string& why) {
+    log(kTag, why);
+    logWarning(kTag, "no sound device: playing silently");
+    return nullptr;
+}
 
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -52,18 +88,20 @@ struct SdlMixerAudioBackend::Impl {
 };
 
 std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log(kTag, std::string("no audio device: ") + SDL_GetError());
-        return nullptr;
+    std::string failure;
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            failure = std::string("no audio device: ") + SDL_GetError();
+        } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            failure = std::string("cannot open the audio device: ") + Mix_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
     }
+    if (!failure.empty()) return playSilently(failure);
     if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
-        log(kTag, std::string("no MP3 decoder: ") + Mix_GetError());
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log(kTag, std::string("cannot open the audio device: ") + Mix_GetError());
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
+        logWarning(kTag, std::string("no MP3 decoder: the game plays without sound (") +
+                             Mix_GetError() + ")");
     Mix_AllocateChannels(kChannels);
     return std::unique_ptr<SdlMixerAudioBackend>(
         new SdlMixerAudioBackend(std::make_unique<Impl>()));
