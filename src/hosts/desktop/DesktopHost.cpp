@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "BuildSettings.hpp"
 #include "hosts/common/LaunchOptions.hpp"
 #include "hosts/desktop/DesktopHostBackend.hpp"
 #include "hosts/desktop/DesktopLoop.hpp"
@@ -216,6 +217,8 @@ int runDesktop(int argc, char** argv) {
     cli.add_option("--kv", opt.kv, "KEY=TYPE:VALUE written into the store before launch");
     cli.add_option("--record", opt.record, "write the session as a runner script here");
     cli.add_option("--trace", opt.trace, "write the trace (JSON lines) here");
+    bool family = build::kFamilyModeInWindow;
+    cli.add_flag(kFamilyFlag, family, kFamilyFlagHelp);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -233,7 +236,7 @@ int runDesktop(int argc, char** argv) {
         std::cerr << "lumivelle: " << error << '\n';
         return 2;
     }
-    SessionRecorder::Start start{opt.seed, {}, storeValuesAsOptions()};
+    SessionRecorder::Start start{opt.seed, {}, storeValuesAsOptions(), family};
 
     // Under X11 SDL's OpenGL ES goes through GLX unless told otherwise, and GLX has no ES
     // visual on some servers (Xvfb among them); EGL works everywhere.
@@ -253,6 +256,7 @@ int runDesktop(int argc, char** argv) {
     {
         std::unique_ptr<Application> app(createApplication());
         app->initGLContextAttrs();
+        app->setLaunchSwitch(kFamilyModeSwitch, family);
         std::unique_ptr<Window> window = openWindow(wanted, app->getGLContextAttrs());
         if (!window) {
             SDL_Quit();

@@ -221,6 +221,8 @@ int runHeadless(int argc, char** argv) {
     cli.add_option("--kv", opt.kv, "KEY=TYPE:VALUE written into the store before launch");
     cli.add_option("--scene", opt.scene, "start this game scene instead of the splash");
     cli.add_option("--seconds", opt.seconds, "without a script: run this many seconds");
+    bool family = false;
+    cli.add_flag(kFamilyFlag, family, kFamilyFlagHelp);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -262,6 +264,7 @@ int runHeadless(int argc, char** argv) {
 
     std::unique_ptr<Application> app(createApplication());
     app->initGLContextAttrs();
+    app->setLaunchSwitch(kFamilyModeSwitch, family);
     if (!app->applicationDidFinishLaunching()) {
         std::cerr << "lumivelle: launch failed\n";
         return 1;
