@@ -7,6 +7,14 @@ set(LUMI_STORE_PAGE_URL "https://play.google.com/store/apps/details?id=org.lumiv
     "Store page of the app, opened by the rating prompt")
 set(LUMI_SUPPORT_MAIL "support@lumivelle.example" CACHE STRING
     "Support mail address used by the rating prompt's contact button")
+option(LUMI_FAMILY_MODE_IN_WINDOW
+    "Family mode by default in the desktop window (no ads or rating prompt; a parental gate before links)"
+    ON)
+if(LUMI_FAMILY_MODE_IN_WINDOW)
+    set(LUMI_FAMILY_MODE_IN_WINDOW_VALUE true)
+else()
+    set(LUMI_FAMILY_MODE_IN_WINDOW_VALUE false)
+endif()
 set(LUMI_SDK_KEY "LUMI-PLACEHOLDER-SDK-KEY" CACHE STRING
     "Host ad network SDK key (never logged or traced)")
 set(LUMI_AD_NETWORK_ID "LUMI-PLACEHOLDER-AD-NETWORK-ID" CACHE STRING

@@ -1,6 +1,7 @@
 #include "app/Globals.hpp"
 
 #include "BuildSettings.hpp"
+#include "platform/core/Application.hpp"
 #include "platform/core/Inspection.hpp"
 
 lumi::Size screenSize;
@@ -14,6 +15,12 @@ bool isFullAdDisplay = false;
 
 const char* const AppActivityClassName = lumi::build::kAppActivityClassName;
 
+bool isFamilyMode() {
+    const lumi::Application* app = lumi::Application::getInstance();
+    // The switch the hosts set from "--family" (kFamilyModeSwitch of their launch options).
+    return app && app->launchSwitch("family");
+}
+
 void registerShellGlobals() {
     auto& inspect = lumi::Inspection::instance();
     inspect.add("screenSize", [] { return nlohmann::json{screenSize.width, screenSize.height}; });
@@ -26,4 +33,5 @@ void registerShellGlobals() {
     inspect.add("isReviewRunning", [] { return isReviewRunning; });
     inspect.add("isShareRunning", [] { return isShareRunning; });
     inspect.add("isFullAdDisplay", [] { return isFullAdDisplay; });
+    inspect.add("isFamilyMode", [] { return isFamilyMode(); });
 }

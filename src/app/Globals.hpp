@@ -13,6 +13,9 @@ extern int32_t curr_level_no;
 extern bool isReviewRunning;
 extern bool isShareRunning;
 extern bool isFullAdDisplay;
+// Family mode, the host's launch switch "family": no interstitials and no rating prompt, and a
+// grown-up's hold on the parental gate before every link out of the game.
+bool isFamilyMode();
 
 // Name of the key recording the outcome of a rewarded ad.
 inline constexpr const char* REWARD_AD = "isRecievedVideoAd";

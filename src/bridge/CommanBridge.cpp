@@ -31,6 +31,14 @@ bool hostBool(const char* method) {
 
 }  // namespace
 
+std::optional<float> bannerRatio(float height, float window) {
+    if (!std::isfinite(height) || !std::isfinite(window) || height < 0 || window <= 0)
+        return std::nullopt;
+    float ratio = 1 - height / window;
+    if (ratio < 0.5f) return std::nullopt;
+    return ratio;
+}
+
 CommanBridge* CommanBridge::getInstance() {
     // Kept for the life of the process: never released.
     static CommanBridge* bridge = [] {
@@ -56,6 +64,12 @@ void CommanBridge::showExitDialog() {
 
 void CommanBridge::showLoadingBar() {
     hostVoid("showLoadingBar", "()V");
+}
+
+// The loading bar goes again when there is nothing to share (a failed capture): no share will
+// end to take it away.
+void CommanBridge::hideLoadingBar() {
+    hostVoid("hideLoadingBar", "()V");
 }
 
 void CommanBridge::openShareSheet(const char* path) {
@@ -98,6 +112,7 @@ void CommanBridge::loadAdsora() {
 }
 
 void CommanBridge::showFullAd() {
+    if (isFamilyMode()) return;
     KeyValueStore& store = KeyValueStore::instance();
     isFullAdDisplay = true;
     if (ad_counter_ == 10) {
@@ -166,13 +181,14 @@ void CommanBridge::onAdReceived(const std::string& placement) {
     Stage::instance().runOnLoop([this] {
         Ads::instance().show(kBanner);
         float height = Ads::instance().getBannerHeight();
-        float window = CurscreenSize.height;
-        if (!std::isfinite(height) || height < 0 || window <= 0 || height > window) {
-            log("bridge", "banner height ignored: outside the window");
+        // The plug-in's banner is up either way, so the host's goes.
+        hideBannerAd();
+        std::optional<float> ratio = bannerRatio(height, CurscreenSize.height);
+        if (!ratio) {
+            log("bridge", "banner height ignored: leaves less than half of the window");
             return;
         }
-        hideBannerAd();
-        setViewScaleRatio(1 - height / window, 1);
+        setViewScaleRatio(*ratio, 1);
     });
 }
 

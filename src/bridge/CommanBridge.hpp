@@ -1,7 +1,15 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "platform/core/Layer.hpp"
 #include "platform/host/AdPlugin.hpp"
+
+// The layout ratio that leaves room above a banner `height` pixels high in a window `window`
+// pixels high. A height the host or the plug-in reports is outside input: one that is not finite,
+// is negative, or would leave less than half of the window gives nothing.
+std::optional<float> bannerRatio(float height, float window);
 
 // The one object through which the game talks to the host activity, the ad plug-in and the URL
 // opener. Created on first use and kept for the life of the process. Its operations run on the
@@ -16,6 +24,7 @@ class CommanBridge : public lumi::Layer, public lumi::AdListener {
     // Host activity.
     void showExitDialog();
     void showLoadingBar();
+    void hideLoadingBar();
     void openShareSheet(const char* path);
     void shareDone();
     void volumeOff();
@@ -38,6 +47,10 @@ class CommanBridge : public lumi::Layer, public lumi::AdListener {
     void Remove_ReviewPopUP();
     void giveRate();
     void contactUs();
+
+    // Every way out of the game (developer page, store page, mail) goes through here. In family
+    // mode `leave` runs only after a grown-up's hold on the parental gate; otherwise at once.
+    void throughParentalGate(std::function<void()> leave);
 
     // Plug-in listener, in the plug-in's slot order.
     void onAdReceived(const std::string& placement) override;

@@ -20,17 +20,16 @@ void onLoop(void (CommanBridge::*operation)()) {
 
 namespace natives {
 
-// The host's banner height is outside input: a value that would turn the layout upside down is
-// ignored rather than applied.
+// The host's banner height is outside input: a value that would squeeze the layout below half of
+// the window (or turn it upside down) is ignored rather than applied.
 void resetviewscale(float bannerHeight) {
     Stage::instance().runOnLoop([bannerHeight] {
-        float window = CurscreenSize.height;
-        if (!std::isfinite(bannerHeight) || bannerHeight < 0 || window <= 0 ||
-            bannerHeight > window) {
-            log("bridge", "host banner height ignored: outside the window");
+        std::optional<float> ratio = bannerRatio(bannerHeight, CurscreenSize.height);
+        if (!ratio) {
+            log("bridge", "host banner height ignored: leaves less than half of the window");
             return;
         }
-        CommanBridge::getInstance()->setViewScaleRatio(1 - bannerHeight / window, 2);
+        CommanBridge::getInstance()->setViewScaleRatio(*ratio, 2);
     });
 }
 

@@ -1,15 +1,18 @@
 #include "bridge/RatePopup.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "BuildSettings.hpp"
 #include "app/Globals.hpp"
 #include "app/Keys.hpp"
 #include "app/Layout.hpp"
+#include "app/Pictures.hpp"
 #include "app/SceneFactory.hpp"
 #include "bridge/CommanBridge.hpp"
 #include "platform/actions/Actions.hpp"
 #include "platform/audio/AudioEngine.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/core/Sprite.hpp"
 #include "platform/core/Stage.hpp"
@@ -28,6 +31,7 @@ constexpr int kStarTagBase = 100;
 constexpr int kContactTag = 201;
 constexpr int kRateTag = 202;
 constexpr uint8_t kDimmerOpacity = 150;
+constexpr Vec2 kClosePlace{537, 368};
 
 bool idle(const Node* n) {
     return n->getNumberOfRunningActions() == 0;
@@ -46,6 +50,21 @@ void closePrompt() {
     if (Node* popup = scene->getChildByName(kPopupName)) popup->removeFromParentAndCleanup(true);
 }
 
+// The nearest place to `wanted` (a centre, in the panel's space) where a button of `button` size
+// lies on both the panel and the screen: a panel of another size than the layout's must still
+// let the prompt be closed. The panel is centred on the screen, which spans `screen` in the
+// panel's units.
+Vec2 reachablePlace(Vec2 wanted, Size panel, Size button, Size screen) {
+    auto clampAxis = [](float want, float panelExtent, float screenExtent, float buttonExtent) {
+        float low = std::max(0.0f, (panelExtent - screenExtent) / 2) + buttonExtent / 2;
+        float high = std::min(panelExtent, (panelExtent + screenExtent) / 2) - buttonExtent / 2;
+        if (low > high) return (low + high) / 2;
+        return std::clamp(want, low, high);
+    };
+    return {clampAxis(wanted.x, panel.width, screen.width, button.width),
+            clampAxis(wanted.y, panel.height, screen.height, button.height)};
+}
+
 void neverAskAgain() {
     KeyValueStore::instance().setIntegerForKey(keys::kIsReviewCancle, 1);
     KeyValueStore::instance().flush();
@@ -59,6 +78,14 @@ RatePopup* RatePopup::create() {
 bool RatePopup::init() {
     if (!Layer::init()) return false;
     const float rx = layout::rx(), ry = layout::ry();
+
+    std::string missing;
+    if (!picturesLoad({"RP_BG.png", "RP_Back_Panel.png", "RP_Rate_Us.png", "Rate_Close_Button.png",
+                       "RP_Star_Off.png", "RP_Star_On.png", "RP_Contect.png", "RP_Rate.png"},
+                      missing)) {
+        log("bridge", "rating prompt not shown: cannot load " + missing);
+        return false;
+    }
 
     touch_listener_ = addSceneTouchListener(this);
 
@@ -87,7 +114,10 @@ bool RatePopup::init() {
     panel_->addChild(title_);
 
     close_button_ = Sprite::create("Rate_Close_Button.png");
-    close_button_->setPosition(537, 368);
+    // The dimmer and the panel both carry the ratios.
+    Size screen{screenSize.width / (rx * rx), screenSize.height / (ry * ry)};
+    close_button_->setPosition(
+        reachablePlace(kClosePlace, panel, close_button_->getContentSize(), screen));
     panel_->addChild(close_button_);
 
     for (int n = 1; n <= 5; ++n) {
@@ -169,8 +199,10 @@ void RatePopup::onTouchesEnded(const std::vector<Touch*>&, Event*) {}
 void CommanBridge::showReviewPopUp() {
     if (KeyValueStore::instance().getIntegerForKey(keys::kIsReviewCancle) != 0) return;
     Scene* scene = Stage::instance().getRunningScene();
-    if (!scene) return;
+    // One prompt at a time: closing a second one would clear isReviewRunning under the first.
+    if (!scene || scene->getChildByName(kPopupName)) return;
     RatePopup* popup = RatePopup::create();
+    if (!popup) return;
     popup->setName(kPopupName);
     scene->addChild(popup, 5000);
 }
@@ -180,17 +212,22 @@ void CommanBridge::Remove_ReviewPopUP() {
 }
 
 void CommanBridge::giveRate() {
-    if (!Host::instance().openURL(build::kStorePageUrl)) return;
-    closePrompt();
-    neverAskAgain();
+    throughParentalGate([] {
+        if (!Host::instance().openURL(build::kStorePageUrl)) return;
+        closePrompt();
+        neverAskAgain();
+    });
 }
 
 void CommanBridge::contactUs() {
-    char uri[512];
-    std::snprintf(uri, sizeof uri,
-                  "mailto:to=%s?cc=&subject=%s Review &body=Write us your valuable review",
-                  build::kSupportMail, "Lumivelle");
-    if (!Host::instance().openURL(uri) && !Host::instance().openURL(build::kStorePageUrl)) return;
-    closePrompt();
-    neverAskAgain();
+    throughParentalGate([] {
+        char uri[512];
+        std::snprintf(uri, sizeof uri,
+                      "mailto:to=%s?cc=&subject=%s Review &body=Write us your valuable review",
+                      build::kSupportMail, "Lumivelle");
+        if (!Host::instance().openURL(uri) && !Host::instance().openURL(build::kStorePageUrl))
+            return;
+        closePrompt();
+        neverAskAgain();
+    });
 }

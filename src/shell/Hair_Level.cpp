@@ -31,6 +31,7 @@ constexpr StylePicture kPictures[3] = {
     {{-580, 350}, 1.0f, {180, 350}, "Level_1", 1.0f},
     {{1600, 350}, 1.5f, {600, 350}, "Level_2", 0.5f},
 };
+constexpr int kFullAdRequestTag = 700;
 
 bool hit(const Node* node, Vec2 p) {
     return node->getBoundingBox().containsPoint(p);
@@ -51,9 +52,11 @@ bool Hair_Level::init() {
     const float s = layout::scale();
 
     isReviewRunning = false;
-    runAction(Sequence::create(DelayTime::create(0.7f), CallFunc::create([] {
-                                   CommanBridge::getInstance()->showFullAd();
-                               })));
+    Action* request =
+        Sequence::create(DelayTime::create(0.7f),
+                         CallFunc::create([] { CommanBridge::getInstance()->showFullAd(); }));
+    request->setTag(kFullAdRequestTag);
+    runAction(request);
 
     scheduleOnce([this](float dt) { enableKeypad(dt); }, 1.0f, "enableKeypad");
     key_listener_ = addBackKeyListener(this);
@@ -128,6 +131,12 @@ void Hair_Level::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {
 
 void Hair_Level::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
     if (!touches.empty()) convertToNodeSpace(touches.back()->getLocation());
+}
+
+// As on the activity chooser: leaving takes the pending interstitial request along.
+void Hair_Level::onExitTransitionDidStart() {
+    stopActionByTag(kFullAdRequestTag);
+    Layer::onExitTransitionDidStart();
 }
 
 void Hair_Level::onKeyReleased(KeyCode key, Event*) {

@@ -24,6 +24,7 @@ class Hair_Level : public lumi::Layer {
     void onTouchesMoved(const std::vector<lumi::Touch*>& touches, lumi::Event* event);
     void onTouchesEnded(const std::vector<lumi::Touch*>& touches, lumi::Event* event);
     void onKeyReleased(lumi::KeyCode key, lumi::Event* event);
+    void onExitTransitionDidStart() override;
 
     void enableKeypad(float dt);
 

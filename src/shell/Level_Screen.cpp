@@ -25,6 +25,7 @@ constexpr const char* kCardScenes[Level_Screen::kCardCount] = {
 constexpr uint8_t kActive = 255;
 constexpr uint8_t kEndOfRowAtEntry = 180;
 constexpr uint8_t kEndOfRowAfterStep = 150;
+constexpr int kFullAdRequestTag = 700;
 
 bool hit(const Node* node, Vec2 p) {
     return node->getBoundingBox().containsPoint(p);
@@ -51,9 +52,11 @@ bool Level_Screen::init() {
     const float s = layout::scale();
 
     isReviewRunning = false;
-    runAction(Sequence::create(DelayTime::create(0.7f), CallFunc::create([] {
-                                   CommanBridge::getInstance()->showFullAd();
-                               })));
+    Action* request =
+        Sequence::create(DelayTime::create(0.7f),
+                         CallFunc::create([] { CommanBridge::getInstance()->showFullAd(); }));
+    request->setTag(kFullAdRequestTag);
+    runAction(request);
 
     addBackKeyListener(this);
     touch_listener_ = addSceneTouchListener(this);
@@ -111,7 +114,9 @@ void Level_Screen::stepCard(int direction) {
     arrow->runAction(Sequence::create(
         {ScaleTo::create(0.25f, s / 2), ScaleTo::create(0.25f, s), DelayTime::create(1.2f)}));
 
+    // A card still turning from an earlier step stops that move, so one card is left showing.
     Sprite* leaving = cards_[current_card_ - 1];
+    leaving->stopAllActions();
     current_card_ += direction;
     next_arrow_->setOpacity(kActive);
     previous_arrow_->setOpacity(kActive);
@@ -119,7 +124,11 @@ void Level_Screen::stepCard(int direction) {
     leaving->runAction(
         Sequence::create(Spawn::create(RotateBy::create(0.4f, turn), ScaleTo::create(0.4f, 0)),
                          DelayTime::create(0.5f)));
-    cards_[current_card_ - 1]->runAction(cardArrives(360, 0.4f));
+    Sprite* arriving = cards_[current_card_ - 1];
+    arriving->stopAllActions();
+    arriving->setScale(0);
+    arriving->setRotation(0);
+    arriving->runAction(cardArrives(360, 0.4f));
     if (direction > 0 && current_card_ == kCardCount) next_arrow_->setOpacity(kEndOfRowAfterStep);
     if (direction < 0 && current_card_ == 1) previous_arrow_->setOpacity(kEndOfRowAfterStep);
 }
@@ -146,9 +155,11 @@ void Level_Screen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
         Stage::instance().replaceSceneWithFade(Main_Screen::createScene(), 1.0f);
         return;
     }
-    for (int n = 1; n <= kCardCount; ++n) {
+    // Only the card the child sees can be taken, even while another is still shrinking away.
+    if (current_card_ >= 1 && current_card_ <= kCardCount) {
+        const int n = current_card_;
         Sprite* card = cards_[n - 1];
-        if (!hit(card, p) || !idle(card)) continue;
+        if (!hit(card, p) || !idle(card)) return;
         curr_level_no = n;
         scheduleOnce([this](float dt) { ViewRedirect(dt); }, 0.6f, "ViewRedirect");
         AudioEngine::instance().playEffect("particle_sparkle.mp3");
@@ -156,7 +167,6 @@ void Level_Screen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
         burst_->setPosition(card->getPosition());
         burst_->resetSystem();
         Stage::instance().eventDispatcher().setEnabled(false);
-        return;
     }
 }
 
@@ -175,6 +185,13 @@ void Level_Screen::onKeyReleased(KeyCode key, Event*) {
         return;
     }
     Stage::instance().replaceSceneWithFade(Main_Screen::createScene(), 0.5f);
+}
+
+// The interstitial request belongs to this visit: a chooser that is left before it fires takes it
+// along, so no interstitial or prompt lands on the next scene.
+void Level_Screen::onExitTransitionDidStart() {
+    stopActionByTag(kFullAdRequestTag);
+    Layer::onExitTransitionDidStart();
 }
 
 void Level_Screen::ViewRedirect(float) {

@@ -26,6 +26,7 @@ class Level_Screen : public lumi::Layer {
     void onTouchesMoved(const std::vector<lumi::Touch*>& touches, lumi::Event* event);
     void onTouchesEnded(const std::vector<lumi::Touch*>& touches, lumi::Event* event);
     void onKeyReleased(lumi::KeyCode key, lumi::Event* event);
+    void onExitTransitionDidStart() override;
 
     void ViewRedirect(float dt);
 

@@ -182,7 +182,8 @@ void Main_Screen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
         touch_listener_->setEnabled(false);
         more_apps_button_->runAction(layout::pressBounce());
         setTouchOnAfter(1.0f);
-        Host::instance().openURL(build::kDeveloperPageUrl);
+        CommanBridge::getInstance()->throughParentalGate(
+            [] { Host::instance().openURL(build::kDeveloperPageUrl); });
     }
 }
 

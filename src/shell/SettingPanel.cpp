@@ -202,6 +202,7 @@ void SettingPanel::afterCaptured(bool succeeded, const std::string& path) {
     if (!succeeded) {
         // Nothing will be shared, so no share can ever end: give the camera back now.
         log("panel", "screen shot failed: " + path);
+        CommanBridge::getInstance()->hideLoadingBar();
         if (scene && ratio < 1) scene->setScaleY(ratio);
         setVisible(true);
         isShareRunning = false;
@@ -213,7 +214,15 @@ void SettingPanel::afterCaptured(bool succeeded, const std::string& path) {
     setVisible(true);
 }
 
+// A play scene that is being left takes its pending way to the chooser along.
+void SettingPanel::onExitTransitionDidStart() {
+    unschedule("navigationLevel");
+    Layer::onExitTransitionDidStart();
+}
+
 void SettingPanel::onKeyReleased(KeyCode key, Event*) {
     if (key != KeyCode::Back || isReviewRunning) return;
+    // The chooser button has already started the way back; a second chooser would follow it.
+    if (isScheduled("navigationLevel")) return;
     Stage::instance().replaceSceneWithFade(Level_Screen::createScene(), 0.5f);
 }

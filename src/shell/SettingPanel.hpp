@@ -30,6 +30,7 @@ class SettingPanel : public lumi::Layer {
     void navigationLevel(float dt);
     void afterCaptured(bool succeeded, const std::string& path);
     void onKeyReleased(lumi::KeyCode key, lumi::Event* event);
+    void onExitTransitionDidStart() override;
 
     int32_t isOpen() const { return open_; }
 

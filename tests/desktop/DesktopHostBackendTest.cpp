@@ -73,9 +73,10 @@ TEST_F(DesktopHost, ASharedPictureShowsItsFolderAndThenEndsTheShare) {
 }
 
 TEST_F(DesktopHost, MethodsWithNothingToShowAreLoggedAndAdsAreNotShown) {
-    for (const char* method : {"showLoadingBar", "BannerLoad", "BannerUnLoad", "Ads_No_Display"})
+    for (const char* method :
+         {"showLoadingBar", "hideLoadingBar", "BannerLoad", "BannerUnLoad", "Ads_No_Display"})
         EXPECT_TRUE(backend.callStaticVoidMethod(kActivity, method, "()V", {})) << method;
-    EXPECT_EQ(logLines("host").size(), 4u);
+    EXPECT_EQ(logLines("host").size(), 5u);
     for (const char* method : {"showApplovinFullAd", "showStartAppFullAd"})
         EXPECT_EQ(backend.callStaticBooleanMethod(kActivity, method, "()Z", {}), false) << method;
     EXPECT_TRUE(calls.empty());
@@ -113,34 +114,44 @@ TEST_F(DesktopHost, CallsThatFitNoMethodAreNotCallable) {
     EXPECT_FALSE(logLines("host").empty());
 }
 
-TEST_F(DesktopHost, OnlyWellFormedUrlsReachTheSystem) {
+TEST_F(DesktopHost, OnlyWellFormedUrlsReachTheSystemWithWhatItCannotTakeEncoded) {
     const struct {
         const char* url;
-        bool passed;
+        const char* opened;  // null: refused
     } cases[] = {
-        {"https://play.google.com/store/apps/developer?id=Lumivelle+Studio", true},
-        {"mailto:support@lumivelle.example?subject=Hi%20there", true},
-        {"market://details?id=org.lumivelle.game", true},
-        {"file:///data/a%20b", true},
-        {"", false},
-        {"play.google.com", false},
-        {"-e https://x", false},
-        {"--help", false},
-        {":nothing", false},
-        {"https:", false},
-        {"1http://x", false},
-        {"ht tp://x", false},
-        {"https://x y", false},
-        {"https://x\ny", false},
-        {"https://x\ty", false},
-        {"https://x\x7f", false},
+        {"https://play.google.com/store/apps/developer?id=Lumivelle+Studio",
+         "https://play.google.com/store/apps/developer?id=Lumivelle+Studio"},
+        {"mailto:support@lumivelle.example?subject=Hi%20there",
+         "mailto:support@lumivelle.example?subject=Hi%20there"},
+        {"market://details?id=org.lumivelle.game", "market://details?id=org.lumivelle.game"},
+        {"file:///data/a%20b", "file:///data/a%20b"},
+        // The rating prompt's mail URI, exactly as the game writes it.
+        {"mailto:to=support@lumivelle.example?cc=&subject=Lumivelle Review &body=Write us your "
+         "valuable review",
+         "mailto:to=support@lumivelle.example?cc=&subject=Lumivelle%20Review%20&body=Write%20us%20"
+         "your%20valuable%20review"},
+        {"https://x y", "https://x%20y"},
+        {"https://x\ny", "https://x%0Ay"},
+        {"https://x\ty", "https://x%09y"},
+        {"https://x\x7f", "https://x%7F"},
+        {"", nullptr},
+        {"play.google.com", nullptr},
+        {"-e https://x", nullptr},
+        {"--help", nullptr},
+        {":nothing", nullptr},
+        {"https:", nullptr},
+        {"1http://x", nullptr},
+        {"ht tp://x", nullptr},
     };
     for (const auto& c : cases) {
         calls.clear();
         answers.clear();
-        EXPECT_EQ(backend.openURL(c.url), c.passed) << c.url;
-        EXPECT_EQ(calls.size(), c.passed ? 1u : 0u) << c.url;
-        EXPECT_EQ(answers, (std::vector<std::pair<std::string, bool>>{{c.url, c.passed}}));
+        const bool passed = c.opened != nullptr;
+        EXPECT_EQ(backend.openURL(c.url), passed) << c.url;
+        EXPECT_EQ(calls, passed ? std::vector<std::string>{std::string("open ") + c.opened}
+                                : std::vector<std::string>{})
+            << c.url;
+        EXPECT_EQ(answers, (std::vector<std::pair<std::string, bool>>{{c.url, passed}}));
     }
     acceptUrls = false;
     answers.clear();

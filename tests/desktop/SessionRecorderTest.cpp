@@ -132,6 +132,13 @@ TEST_F(Recording, StepsBecomeRunnerCommandsThatTheRunnerAccepts) {
     EXPECT_EQ(commands.size(), 15u);
 }
 
+TEST_F(Recording, AFamilyModeSessionReplaysInFamilyMode) {
+    SessionRecorder::Start start{7, {600, 800}, {}, true};
+    EXPECT_EQ(SessionRecorder::replayOptions(start), "--seed 7 --window 600x800 --family");
+    start.family = false;
+    EXPECT_EQ(SessionRecorder::replayOptions(start), "--seed 7 --window 600x800");
+}
+
 TEST_F(Recording, AnUnwritableFileIsRefusedWithALogLine) {
     SessionRecorder recorder;
     EXPECT_FALSE(recorder.open((path_ / "no-such-dir" / "session.script").string(), {}));

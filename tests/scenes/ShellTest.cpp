@@ -262,7 +262,7 @@ TEST_F(ShellTest, FailedScreenshotGivesTheCameraBack) {
     ASSERT_EQ(panels.size(), 1u);
     EXPECT_EQ(panels[0]["visible"], true);
     EXPECT_EQ(r.readJson("after_failure.json.globals")["isShareRunning"], false);
-    EXPECT_TRUE(r.events("host").size() == 1u) << "only the loading bar: nothing to share";
+    EXPECT_TRUE(r.events("host").size() == 2u) << "the loading bar up and down: nothing to share";
 }
 
 }  // namespace

@@ -37,6 +37,14 @@ struct LaunchFiles {
 };
 bool prepareLaunch(const LaunchFiles& files, std::string& error);
 
+// The family-mode option both hosts take: "--family" turns it on, "--no-family" off, the last
+// one given wins; neither leaves it at the host's default. The host hands it to the application
+// as the launch switch kFamilyModeSwitch.
+constexpr const char* kFamilyFlag = "--family,!--no-family";
+constexpr const char* kFamilyModeSwitch = "family";
+constexpr const char* kFamilyFlagHelp =
+    "family mode: no ads or rating prompt, a parental gate before every link out of the game";
+
 // The store's current content as "KEY=TYPE:VALUE" texts that applyStoreValue reads back to the
 // same values. Keys that such a text cannot carry ('=' in the key) are left out with a log line.
 std::vector<std::string> storeValuesAsOptions();

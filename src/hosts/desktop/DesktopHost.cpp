@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "BuildSettings.hpp"
 #include "hosts/common/LaunchOptions.hpp"
 #include "hosts/desktop/DesktopHostBackend.hpp"
 #include "hosts/desktop/DesktopLoop.hpp"
@@ -218,6 +219,8 @@ int runDesktop(int argc, char** argv) {
     cli.add_option("--trace", opt.trace, "write the trace (JSON lines) here");
     bool verbose = false;
     cli.add_flag("--verbose", verbose, "show the debug log on the console too");
+    bool family = build::kFamilyModeInWindow;
+    cli.add_flag(kFamilyFlag, family, kFamilyFlagHelp);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -236,7 +239,7 @@ int runDesktop(int argc, char** argv) {
         std::cerr << "lumivelle: " << error << '\n';
         return 2;
     }
-    SessionRecorder::Start start{opt.seed, {}, storeValuesAsOptions()};
+    SessionRecorder::Start start{opt.seed, {}, storeValuesAsOptions(), family};
 
     // Under X11 SDL's OpenGL ES goes through GLX unless told otherwise, and GLX has no ES
     // visual on some servers (Xvfb among them); EGL works everywhere.
@@ -256,6 +259,7 @@ int runDesktop(int argc, char** argv) {
     {
         std::unique_ptr<Application> app(createApplication());
         app->initGLContextAttrs();
+        app->setLaunchSwitch(kFamilyModeSwitch, family);
         std::unique_ptr<Window> window = openWindow(wanted, app->getGLContextAttrs());
         if (!window) {
             SDL_Quit();

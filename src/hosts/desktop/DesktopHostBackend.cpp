@@ -29,6 +29,7 @@ constexpr std::array kMethods{
     Method{"showExitPop", "()V", Kind::Void, Action::ExitDialog},
     Method{"sharePhoto", "(Ljava/lang/String;)V", Kind::Void, Action::Share},
     Method{"showLoadingBar", "()V", Kind::Void, Action::LogOnly},
+    Method{"hideLoadingBar", "()V", Kind::Void, Action::LogOnly},
     Method{"BannerLoad", "()V", Kind::Void, Action::LogOnly},
     Method{"BannerUnLoad", "()V", Kind::Void, Action::LogOnly},
     Method{"Ads_No_Display", "()V", Kind::Void, Action::LogOnly},
@@ -116,7 +117,7 @@ bool DesktopHostBackend::openURL(const std::string& url) {
     if (!isOpenableUrl(url))
         log("host", "refused to open a malformed URL");
     else
-        accepted = platform_.openUrl && platform_.openUrl(url);
+        accepted = platform_.openUrl && platform_.openUrl(openerSafeUrl(url));
     if (platform_.urlAnswered) platform_.urlAnswered(url, accepted);
     return accepted;
 }
@@ -193,9 +194,22 @@ bool isOpenableUrl(const std::string& url) {
         unsigned char c = static_cast<unsigned char>(url[i]);
         if (!isAsciiAlnum(c) && c != '+' && c != '-' && c != '.') return false;
     }
-    for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7F) return false;
     return true;
+}
+
+std::string openerSafeUrl(const std::string& url) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : url) {
+        if (c <= 0x20 || c == 0x7F) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
 }
 
 std::string fileUrl(const std::string& absolutePath) {

@@ -53,9 +53,13 @@ class DesktopHostBackend : public HostBackend {
     std::set<std::string> reported_;
 };
 
-// True for a URL the system opener may be given: a scheme ("https:", "mailto:" ...), then text
-// without spaces or control characters, so it can never read as an option of the opener.
+// True for a URL the system opener may be given: a scheme ("https:", "mailto:" ...) and something
+// after it, so it can never read as an option of the opener.
 bool isOpenableUrl(const std::string& url);
+
+// The URL with what the system opener cannot take (spaces, control characters) percent-encoded;
+// everything else, escapes already in it included, as it is. The game's mail URI holds spaces.
+std::string openerSafeUrl(const std::string& url);
 
 // "file://" and the path with every byte outside the unreserved set and "/" percent-encoded.
 std::string fileUrl(const std::string& absolutePath);

@@ -143,6 +143,7 @@ std::string SessionRecorder::replayOptions(const Start& start) {
                           shortest(start.window.width) + "x" + shortest(start.window.height);
     for (const std::string& value : start.store)
         options += " --kv " + shellQuoted(value);
+    if (start.family) options += " --family";
     return options;
 }
 

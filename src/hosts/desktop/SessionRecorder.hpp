@@ -34,6 +34,8 @@ class SessionRecorder {
         Size window;
         // "KEY=TYPE:VALUE": the store the session started from.
         std::vector<std::string> store;
+        // Family mode, which the runner starts without.
+        bool family = false;
     };
 
     ~SessionRecorder();

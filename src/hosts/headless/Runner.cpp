@@ -223,6 +223,8 @@ int runHeadless(int argc, char** argv) {
     cli.add_option("--seconds", opt.seconds, "without a script: run this many seconds");
     bool verbose = false;
     cli.add_flag("--verbose", verbose, "show the debug log on the console too");
+    bool family = false;
+    cli.add_flag(kFamilyFlag, family, kFamilyFlagHelp);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -265,6 +267,7 @@ int runHeadless(int argc, char** argv) {
 
     std::unique_ptr<Application> app(createApplication());
     app->initGLContextAttrs();
+    app->setLaunchSwitch(kFamilyModeSwitch, family);
     if (!app->applicationDidFinishLaunching()) {
         std::cerr << "lumivelle: launch failed\n";
         return 1;

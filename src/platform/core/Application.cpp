@@ -18,4 +18,11 @@ Application* Application::getInstance() {
     return current;
 }
 
+void Application::setLaunchSwitch(const std::string& name, bool on) {
+    if (on)
+        switches_.insert(name);
+    else
+        switches_.erase(name);
+}
+
 }  // namespace lumi

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <set>
+#include <string>
+
 namespace lumi {
 
 struct GLContextAttrs {
@@ -23,8 +26,14 @@ class Application {
     void setGLContextAttrs(const GLContextAttrs& attrs) { attrs_ = attrs; }
     const GLContextAttrs& getGLContextAttrs() const { return attrs_; }
 
+    // Named switches a host hands to the game before launch (from its command line, say); the
+    // engine gives them no meaning. A switch never set is off.
+    void setLaunchSwitch(const std::string& name, bool on);
+    bool launchSwitch(const std::string& name) const { return switches_.contains(name); }
+
   private:
     GLContextAttrs attrs_;
+    std::set<std::string> switches_;
 };
 
 // Provided by the game: makes the application object (the host owns it).

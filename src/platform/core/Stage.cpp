@@ -135,7 +135,6 @@ void Stage::dispatchInput() {
 void Stage::finishFade() {
     RefPtr<Scene> old = std::move(outgoing_);
     outgoing_.reset();
-    old->onExitTransitionDidStart();
     old->onExit();
     old->cleanup();
     if (running_) running_->onEnterTransitionDidFinish();
@@ -155,6 +154,9 @@ void Stage::startScene(PendingScene pending) {
         fadeElapsed_ = 0;
         fadeColor_ = pending.color;
         dispatcher_.setEnabled(false);
+        // Told before the fade's first frame, so the leaving scene can drop work that should
+        // not outlive it while it keeps drawing and animating until the fade ends.
+        outgoing_->onExitTransitionDidStart();
         running_->onEnter();
         return;
     }

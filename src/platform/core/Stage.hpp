@@ -46,7 +46,8 @@ class Stage {
     void runWithScene(Scene* scene);
     void replaceScene(Scene* scene);
     // Old scene to black over d/2, new scene up from black over d/2. The new scene is entered
-    // and running from the first frame of the fade; the old one exits when it ends. Input is off
+    // and running from the first frame of the fade; the old one is told that its exit transition
+    // starts (onExitTransitionDidStart) then, and exits when the fade ends. Input is off
     // during the fade and switched on, globally, at its end.
     void replaceSceneWithFade(Scene* scene, float duration, Color3B color = Color3B::black());
     Scene* getRunningScene() const { return running_.get(); }

@@ -81,6 +81,7 @@ class Probe : public Node {
     }
 
     std::function<void()> onExitHook;
+    std::function<void()> onExitTransitionStartHook;
     int updateColorCalls = 0;
     Color3B colorSeenByHook;
     uint8_t opacitySeenByHook = 0;
@@ -93,6 +94,10 @@ class Probe : public Node {
     void onEnterTransitionDidFinish() override {
         note("entered");
         Node::onEnterTransitionDidFinish();
+    }
+    void onExitTransitionDidStart() override {
+        if (onExitTransitionStartHook) onExitTransitionStartHook();
+        Node::onExitTransitionDidStart();
     }
     void onExit() override {
         note("exit");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -102,6 +103,33 @@ TEST_F(StageScenes, FadeEntersTheNewSceneAtOnceAndExitsTheOldOneWhenItEnds) {
     EXPECT_NEAR(input[0]["t"].get<double>(), start, 1e-6);
     EXPECT_EQ(input[1]["enabled"], true);
     EXPECT_NEAR(input[1]["t"].get<double>(), start + 1.0, 1e-6);
+}
+
+TEST_F(StageScenes, ALeavingSceneIsToldWhenItsFadeBeginsAndOnlyThen) {
+    struct Case {
+        const char* what;
+        std::optional<float> fade;
+    };
+    for (const Case& c : {Case{"fade", 1.0f}, Case{"direct", std::nullopt}}) {
+        stage.reset();
+        Scene* oldScene = test::sceneWithLayer("Main_Screen");
+        Probe* probe = Probe::create("old", &journal);
+        oldScene->addChild(probe);
+        std::vector<bool> runningWhenTold;
+        probe->onExitTransitionStartHook = [&] { runningWhenTold.push_back(probe->isRunning()); };
+        stage.runWithScene(oldScene);
+        step();
+        RefPtr<Scene> keepOld(oldScene);
+        if (c.fade)
+            stage.replaceSceneWithFade(test::sceneWithLayer("Level_Screen"), *c.fade);
+        else
+            stage.replaceScene(test::sceneWithLayer("Level_Screen"));
+        step();
+        EXPECT_EQ(runningWhenTold, std::vector<bool>{true}) << c.what;
+        step(70);
+        EXPECT_EQ(runningWhenTold.size(), 1u) << c.what << ": told once";
+        EXPECT_FALSE(keepOld->isRunning()) << c.what;
+    }
 }
 
 TEST_F(StageScenes, FadeEndsInTheFrameThatReachesItsLength) {
