@@ -118,8 +118,10 @@ TEST_F(AudioEngineTest, MissingSoundIsTracedLoggedOnceAndSkipped) {
     EXPECT_EQ(trace.events("music").size(), 3u);
     std::vector<json> logs = trace.events("log");
     ASSERT_EQ(logs.size(), 2u);
-    EXPECT_EQ(logs[0],
-              json({{"ev", "log"}, {"tag", "audio"}, {"text", "missing sound file: gone.mp3"}}));
+    EXPECT_EQ(logs[0], json({{"ev", "log"},
+                             {"tag", "audio"},
+                             {"text", "missing sound file: gone.mp3"},
+                             {"level", "warning"}}));
     EXPECT_EQ(logs[1]["text"], "missing sound file: also gone.mp3");
 }
 
