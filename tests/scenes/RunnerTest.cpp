@@ -106,6 +106,8 @@ TEST_F(RunnerTest, BadLinesStopWithTheirLineNumber) {
         {"wait 1 2\n", "script:1: 'wait' takes 1 argument(s), got 2"},
         {"wait nan\n", "script:1: not a number: 'nan'"},
         {"wait -1\n", "script:1: negative time: '-1'"},
+        {"wait 1e300\n", "script:1: time longer than a day: '1e300'"},
+        {"drag 1 1 2 2 1e300\n", "script:1: time longer than a day: '1e300'"},
         {"host-return showExitDialog maybe\n", "script:1: expected true or false, got 'maybe'"},
         {"ad-event home exploded\n", "script:1: unknown ad event 'exploded'"},
         {"fault melt\n", "script:1: fault takes 'capture-fail' or 'write-fail GLOB'"},
@@ -117,6 +119,23 @@ TEST_F(RunnerTest, BadLinesStopWithTheirLineNumber) {
         EXPECT_EQ(r.exitCode, 2) << c.script;
         EXPECT_NE(r.stderrText.find(c.expected), std::string::npos)
             << "script: " << c.script << "\nstderr: " << r.stderrText;
+    }
+}
+
+TEST_F(RunnerTest, KvValuesTheStoreCannotHoldAreOptionErrors) {
+    struct Case {
+        std::string setting;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"x=float:1e300", "--kv x: expected a number that fits a float"},
+        {"x=float:-1e39", "--kv x: expected a number that fits a float"},
+        {"\xff\xfe=int:1", "--kv: the key is not UTF-8 text"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run("wait 0.1\n", {"--kv", c.setting});
+        EXPECT_EQ(r.exitCode, 2) << c.setting;
+        EXPECT_NE(r.stderrText.find(c.expected), std::string::npos) << r.stderrText;
     }
 }
 

@@ -109,6 +109,32 @@ TEST_F(ShellTest, LaunchDeletesTheSlotFilesOfAnEarlierRun) {
     fs::remove_all(data);
 }
 
+// Outside input at launch: a folder where the store's file should be, and the temporaries of
+// writes that a killed process cut short.
+TEST_F(ShellTest, AnUnreadableStoreAndLeftoverWritesDoNotStopTheLaunch) {
+    fs::path data = fs::temp_directory_path() / ("lumi-leftovers-" + std::to_string(getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data / "UserDefault.json");
+    // 99999999 is above any process id Linux gives; the test's own process is alive.
+    std::ofstream(data / "Photo_3.png.tmp99999999-0") << "half a picture";
+    std::ofstream(data / "GameData_2.plist.tmp99999999-12") << "half a slot";
+    std::string live = "Photo_4.png.tmp" + std::to_string(getpid()) + "-0";
+    std::ofstream(data / live) << "still being written";
+
+    RunResult r = play("first_launch.script", {"--data", data.string()});
+    auto scenes = r.events("scene");
+    ASSERT_GE(scenes.size(), 2u);
+    EXPECT_EQ(scenes[1]["name"], "Main_Screen");
+    bool logged = false;
+    for (const auto& e : r.events("log"))
+        logged |= e["text"] == "cannot read UserDefault.json; the defaults apply";
+    EXPECT_TRUE(logged);
+    EXPECT_FALSE(fs::exists(data / "Photo_3.png.tmp99999999-0"));
+    EXPECT_FALSE(fs::exists(data / "GameData_2.plist.tmp99999999-12"));
+    EXPECT_TRUE(fs::exists(data / live));
+    fs::remove_all(data);
+}
+
 TEST_F(ShellTest, TitleTouchRules) {
     RunResult r = play("title_taps.script");
     // No tap before the play button had grown did anything.

@@ -69,6 +69,10 @@ bool applyStoreValue(const std::string& setting, std::string& error) {
     std::string type = setting.substr(eq + 1, colon - eq - 1);
     std::string value = setting.substr(colon + 1);
     KeyValueStore& store = KeyValueStore::instance();
+    if (!KeyValueStore::isValidKey(key)) {
+        error = "--kv: the key is not UTF-8 text";
+        return false;
+    }
     if (type == "bool") {
         if (value != "true" && value != "false") {
             error = "--kv " + key + ": expected true or false";
@@ -84,8 +88,8 @@ bool applyStoreValue(const std::string& setting, std::string& error) {
         store.setIntegerForKey(key, static_cast<int32_t>(d));
     } else if (type == "float") {
         double d;
-        if (!parseNumber(value, d)) {
-            error = "--kv " + key + ": expected a number";
+        if (!parseNumber(value, d) || !std::isfinite(static_cast<float>(d))) {
+            error = "--kv " + key + ": expected a number that fits a float";
             return false;
         }
         store.setFloatForKey(key, static_cast<float>(d));
@@ -123,6 +127,7 @@ bool prepareLaunch(const LaunchFiles& launch, std::string& error) {
     FileUtils& files = FileUtils::instance();
     files.setAssetDirectory(launch.assets.empty() ? defaultAssetDirectory() : launch.assets);
     files.setWritablePath(launch.data.empty() ? files.getWritablePath() : launch.data);
+    files.removeStaleTemporaries();
     KeyValueStore::instance().load(files.getWritablePath() + KeyValueStore::kDefaultFileName);
     for (const std::string& setting : launch.kv)
         if (!applyStoreValue(setting, error)) return false;

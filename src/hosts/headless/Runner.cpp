@@ -15,6 +15,7 @@
 #include <CLI/CLI.hpp>
 
 #include "hosts/common/LaunchOptions.hpp"
+#include "hosts/headless/Monkey.hpp"
 #include "hosts/headless/SceneDump.hpp"
 #include "hosts/headless/Script.hpp"
 #include "platform/audio/AudioEngine.hpp"
@@ -49,7 +50,25 @@ struct Options {
     std::vector<std::string> kv;
     std::string scene;
     double seconds = 0;
+    double monkey = 0;
+    std::string monkeyLog;
 };
+
+// The process's peak resident memory in MB, from the kernel's own accounting.
+long peakMemoryMb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:")) return std::atol(line.c_str() + 6) / 1024;
+    return -1;
+}
+
+// The game class of the running scene's layer, for reports.
+std::string runningSceneName() {
+    nlohmann::json dump = dumpScene(Stage::instance().getRunningScene());
+    if (dump.is_object() && dump.contains("children") && !dump["children"].empty())
+        return dump["children"][0].value("class", "?");
+    return "?";
+}
 
 // Files the script names are the tester's, relative to the working directory.
 std::string absolute(const std::string& path) {
@@ -72,6 +91,9 @@ class Runner {
     // Runs one command; false with a message on failure.
     bool execute(const ScriptCommand& cmd, std::string& error);
     void frames(long n);
+    // Random play for `seconds` of simulated time; every line played is written to `log`.
+    // Returns the number of freezes seen.
+    int playMonkey(uint32_t seed, double seconds, std::ostream* log);
 
   private:
     double number(const std::string& text) const {
@@ -86,6 +108,8 @@ class Runner {
     }
 
     std::unique_ptr<Application> app_;
+    FreezeWatch* freezeWatch_ = nullptr;
+    int freezes_ = 0;
 };
 
 void Runner::frames(long n) {
@@ -95,7 +119,45 @@ void Runner::frames(long n) {
             stage.frame(stage.getAnimationInterval());
         else
             stage.advanceClock(stage.getAnimationInterval());
+        if (freezeWatch_ && freezeWatch_->frameDone(stage.getAnimationInterval())) {
+            ++freezes_;
+            std::fprintf(stderr, "monkey: freeze at %.2f s in %s: input off and nothing moving\n",
+                         stage.getTotalTime(), runningSceneName().c_str());
+        }
     }
+}
+
+int Runner::playMonkey(uint32_t seed, double seconds, std::ostream* log) {
+    Monkey monkey(seed, Stage::instance().getTotalTime() + seconds);
+    FreezeWatch watch;
+    freezeWatch_ = &watch;
+    std::vector<std::string> lines = monkey.prelude();
+    long played = 0;
+    for (;;) {
+        if (lines.empty()) {
+            std::string next =
+                monkey.next(Stage::instance().getRunningScene(), Stage::instance().getTotalTime());
+            if (next.empty()) break;
+            lines.push_back(std::move(next));
+        }
+        std::string text = std::move(lines.front());
+        lines.erase(lines.begin());
+        // The line goes through the script reader, so the log holds exactly what was played.
+        std::vector<ScriptCommand> commands;
+        ScriptError parseError;
+        std::string error;
+        if (!parseScript(text, commands, parseError) || commands.size() != 1 ||
+            !execute(commands.front(), error)) {
+            std::fprintf(stderr, "monkey: cannot play '%s'\n", text.c_str());
+            continue;
+        }
+        if (log) *log << text << '\n';
+        ++played;
+    }
+    freezeWatch_ = nullptr;
+    std::fprintf(stderr, "monkey: %.0f simulated seconds, %ld lines, %d freezes\n", seconds, played,
+                 freezes_);
+    return freezes_;
 }
 
 bool Runner::execute(const ScriptCommand& cmd, std::string& error) {
@@ -221,6 +283,10 @@ int runHeadless(int argc, char** argv) {
     cli.add_option("--kv", opt.kv, "KEY=TYPE:VALUE written into the store before launch");
     cli.add_option("--scene", opt.scene, "start this game scene instead of the splash");
     cli.add_option("--seconds", opt.seconds, "without a script: run this many seconds");
+    cli.add_option("--monkey", opt.monkey,
+                   "after the script: play randomly for this many simulated seconds");
+    cli.add_option("--monkey-log", opt.monkeyLog,
+                   "write what the monkey played here, as a script that replays the run");
     bool verbose = false;
     cli.add_flag("--verbose", verbose, "show the debug log on the console too");
     bool family = false;
@@ -238,6 +304,10 @@ int runHeadless(int argc, char** argv) {
         return 2;
     }
 
+    if (!std::isfinite(opt.monkey) || opt.monkey < 0 || opt.monkey > 7 * 24 * 3600) {
+        std::cerr << "lumivelle: --monkey takes up to a week of simulated seconds\n";
+        return 2;
+    }
     std::vector<ScriptCommand> commands;
     if (!opt.script.empty()) {
         std::ifstream in(opt.script);
@@ -293,8 +363,31 @@ int runHeadless(int argc, char** argv) {
         }
     }
     if (commands.empty() && opt.seconds > 0) runner.frames(std::lround(opt.seconds * 60));
+    int freezes = 0;
+    if (opt.monkey > 0) {
+        std::ofstream log;
+        if (!opt.monkeyLog.empty()) {
+            log.open(opt.monkeyLog, std::ios::trunc);
+            if (!log) {
+                std::cerr << "lumivelle: cannot write '" << opt.monkeyLog << "'\n";
+                return 2;
+            }
+            log << "# replay: --seed " << opt.seed << " --window " << opt.window
+                << (opt.scene.empty() ? "" : " --scene " + opt.scene) << '\n';
+            for (const ScriptCommand& cmd : commands) {
+                log << cmd.name;
+                for (const std::string& arg : cmd.args)
+                    log << ' ' << arg;
+                log << '\n';
+            }
+        }
+        long startMb = peakMemoryMb();
+        freezes = runner.playMonkey(opt.seed, opt.monkey, log.is_open() ? &log : nullptr);
+        std::fprintf(stderr, "monkey: peak memory %ld MB after launch, %ld MB at the end\n",
+                     startMb, peakMemoryMb());
+    }
     Trace::instance().close();
-    return 0;
+    return freezes > 0 ? 3 : 0;
 }
 
 }  // namespace lumi

@@ -11,6 +11,9 @@ namespace {
 
 enum class Arg { Number, Text, Bool, Rest };
 
+// One line plays at most a day of simulated time, so its frame count is always a sound integer.
+constexpr double kMaxSeconds = 24 * 60 * 60;
+
 struct Shape {
     std::vector<Arg> required;
     std::vector<Arg> optional;
@@ -106,6 +109,10 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& commands,
             parseNumber(cmd.args.back(), seconds);
             if (seconds < 0) {
                 error = {lineNo, "negative time: '" + cmd.args.back() + "'"};
+                return false;
+            }
+            if (seconds > kMaxSeconds) {
+                error = {lineNo, "time longer than a day: '" + cmd.args.back() + "'"};
                 return false;
             }
         }

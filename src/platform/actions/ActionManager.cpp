@@ -55,6 +55,13 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
     return n;
 }
 
+size_t ActionManager::runningActionCount() const {
+    size_t n = 0;
+    for (const Entry& e : entries_)
+        if (!e.dead && e.target && e.target->isRunning()) ++n;
+    return n;
+}
+
 void ActionManager::update(float dt) {
     size_t count = entries_.size();
     auto it = entries_.begin();

@@ -22,6 +22,8 @@ class ActionManager {
     void removeAllActionsFromTarget(Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // Actions of every node that is running (entered and not yet exited).
+    size_t runningActionCount() const;
 
     void update(float dt);
     void clear();

@@ -15,9 +15,9 @@ namespace lumi {
 namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-// A real picture has a few hundred chunks at most; millions of empty ones are an attack on the
+// A real picture has a few hundred chunks at most; thousands of empty ones are an attack on the
 // walk itself.
-constexpr int kMaxChunks = 100000;
+constexpr int kMaxChunks = 4096;
 
 uint32_t be32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
@@ -48,8 +48,8 @@ bool sizeWithinLimits(uint64_t w, uint64_t h, std::string& reason) {
                  std::to_string(kMaxImageDimension) + " pixels a side";
         return false;
     }
-    if (w * h * 4 > kMaxImageBytes) {
-        reason = std::to_string(w) + "x" + std::to_string(h) + " exceeds the pixel memory cap";
+    if (w * h > kMaxImagePixels) {
+        reason = std::to_string(w) + "x" + std::to_string(h) + " exceeds the picture size cap";
         return false;
     }
     return true;
@@ -123,7 +123,33 @@ bool checkPngFile(const std::string& path, int& width, int& height, std::string&
     return false;
 }
 
+namespace {
+
+// The chunk walk of checkPngFile over bytes in memory: the decoder is not trusted to bound the
+// number of chunks it reads past (it skips damaged ancillary ones one by one).
+bool chunksWithinLimits(std::span<const uint8_t> data, std::string& reason) {
+    size_t offset = 33;
+    for (int chunks = 0; chunks < kMaxChunks; ++chunks) {
+        if (offset + 12 > data.size()) {
+            reason = "truncated";
+            return false;
+        }
+        uint64_t length = be32(data.data() + offset);
+        if (length > 0x7fffffffu || offset + 12 + length > data.size()) {
+            reason = "truncated";
+            return false;
+        }
+        if (std::memcmp(data.data() + offset + 4, "IEND", 4) == 0) return true;
+        offset += 12 + length;
+    }
+    reason = "too many chunks";
+    return false;
+}
+
+}  // namespace
+
 bool decodePng(std::span<const uint8_t> data, bool premultiply, Image& out, std::string& reason) {
+    if (data.size() >= 33 && !chunksWithinLimits(data, reason)) return false;
     SpngContext ctx(spng_ctx_new(0));
     if (!ctx) {
         reason = "out of memory";

@@ -12,7 +12,10 @@ namespace lumi {
 // fill with anything, so every PNG is treated as untrusted: its size is capped before anything
 // is allocated for it.
 inline constexpr int kMaxImageDimension = 8192;
-inline constexpr size_t kMaxImageBytes = size_t{64} << 20;  // decoded RGBA8
+// The largest picture the game has a use for: a 768 x 1024 screen is 0.8 million pixels, so a
+// file asking for more is a mistake or an attack, and would cost seconds and tens of megabytes.
+inline constexpr size_t kMaxImagePixels = size_t{4} << 20;
+inline constexpr size_t kMaxImageBytes = kMaxImagePixels * 4;  // decoded RGBA8
 
 struct Image {
     int width = 0;

@@ -1,6 +1,8 @@
 #include "platform/storage/FileUtils.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -112,9 +114,72 @@ std::string FileUtils::writablePathFor(const std::string& name) const {
 std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& name) const {
     std::string path = fullPathForFilename(name);
     if (path.empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return readFile(path);
+}
+
+std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::vector<uint8_t> data;
+    data.reserve(static_cast<size_t>(info.st_size));
+    uint8_t buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        data.insert(data.end(), buffer, buffer + n);
+    }
+    ::close(fd);
+    return data;
+}
+
+namespace {
+
+// "NAME.tmpPID-N": the process id of the writer, or nothing when the name is not a temporary.
+std::optional<pid_t> temporaryWriter(const std::string& fileName) {
+    size_t at = fileName.rfind(".tmp");
+    if (at == std::string::npos || at == 0) return std::nullopt;
+    std::string_view rest(fileName);
+    rest.remove_prefix(at + 4);
+    size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return std::nullopt;
+    auto digits = [](std::string_view t) {
+        return !t.empty() && t.size() < 10 &&
+               t.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return std::nullopt;
+    return static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+}
+
+}  // namespace
+
+size_t FileUtils::removeStaleTemporaries() {
+    size_t removed = 0;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(writableDir_, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        std::string name = it->path().filename().string();
+        auto writer = temporaryWriter(name);
+        // A writer that still runs (another copy of the game on the same folder) keeps its file.
+        if (!writer || (*writer > 0 && ::kill(*writer, 0) == 0)) continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) {
+            ++removed;
+            log("file", "removed a write cut short: " + displayName(it->path().string()));
+        }
+    }
+    return removed;
 }
 
 std::optional<std::string> FileUtils::getStringFromFile(const std::string& name) const {

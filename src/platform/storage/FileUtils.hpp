@@ -30,6 +30,13 @@ class FileUtils {
 
     std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
     std::optional<std::string> getStringFromFile(const std::string& name) const;
+    // The whole content of the regular file at `path`; nothing (never an exception) when it is
+    // missing, not a regular file (a folder of the same name) or cannot be read to its end.
+    static std::optional<std::vector<uint8_t>> readFile(const std::string& path);
+
+    // Removes what writes cut short by a killed process left in the writable directory (the
+    // temporaries "NAME.tmpPID-N" of processes that no longer run). Returns how many went.
+    size_t removeStaleTemporaries();
 
     // Writes `path` (absolute, or relative to the writable directory) atomically. Returns false,
     // with a log line, when the write fails or a write fault matches the file's name.

@@ -105,6 +105,10 @@ void removeStaleTemporaries(const std::string& path) {
 
 }  // namespace
 
+bool KeyValueStore::isValidKey(std::string_view key) {
+    return isUtf8(key);
+}
+
 KeyValueStore& KeyValueStore::instance() {
     static KeyValueStore store;
     return store;
@@ -134,12 +138,12 @@ bool KeyValueStore::loadLocked(const std::string& path) {
 
     std::error_code ec;
     if (!fs::exists(path_, ec)) return true;
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
+    auto bytes = FileUtils::readFile(path_);
+    if (!bytes) {
         logWarning("kv", "cannot read " + files.displayName(path_) + "; the defaults apply");
         return false;
     }
-    std::string text(std::istreambuf_iterator<char>(in), {});
+    std::string text(bytes->begin(), bytes->end());
 
     std::string problem;
     size_t badEntries = 0;
@@ -261,8 +265,10 @@ nlohmann::json KeyValueStore::snapshot() {
     std::lock_guard lock(mutex_);
     ensureLoaded();
     json out = json::object();
-    for (const auto& [key, entry] : entries_)
-        std::visit([&](auto v) { out[key] = v; }, entry);
+    for (const auto& [key, entry] : entries_) {
+        json& slot = out[key];
+        std::visit([&slot](auto v) { slot = v; }, entry);
+    }
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +19,8 @@ class KeyValueStore {
     static constexpr const char* kDefaultFileName = "UserDefault.json";
 
     static KeyValueStore& instance();
+    // Keys are UTF-8 text; any other key is refused by the setters.
+    static bool isValidKey(std::string_view key);
 
     // Reads the store from `path` (relative names lie in the writable directory) and flushes go
     // there from now on. Without a call, the default file of the writable directory is read on

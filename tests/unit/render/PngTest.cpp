@@ -131,6 +131,14 @@ std::vector<Hostile> hostileFiles() {
         garbage[i] = uint8_t(i * 37 + 11);
     std::vector<uint8_t> huge = withHeaderSize(valid, 100000, 100000);
     std::vector<uint8_t> overCap = withHeaderSize(valid, 8000, 8000);
+    // Within the side limit, but 16 million pixels: far more than any picture of the game.
+    std::vector<uint8_t> overPixels = withHeaderSize(valid, 4096, 4096);
+    // Thousands of empty chunks before the image data.
+    std::vector<uint8_t> manyChunks(valid.begin(), valid.begin() + 33);
+    const uint8_t emptyChunk[12] = {0, 0, 0, 0, 't', 'E', 'X', 't', 0, 0, 0, 0};
+    for (int i = 0; i < 5000; ++i)
+        manyChunks.insert(manyChunks.end(), emptyChunk, emptyChunk + 12);
+    manyChunks.insert(manyChunks.end(), valid.begin() + 33, valid.end());
     std::vector<uint8_t> zeroWide = withHeaderSize(valid, 0, 64);
     std::vector<uint8_t> overlong = valid;
     put32(overlong, 33, 0x7ffffff0u);  // the chunk after IHDR claims 2 GB
@@ -141,6 +149,8 @@ std::vector<Hostile> hostileFiles() {
         {"truncated", std::vector<uint8_t>(valid.begin(), valid.begin() + long(valid.size() / 2))},
         {"huge dimensions", huge},
         {"over the memory cap", overCap},
+        {"over the pixel cap", overPixels},
+        {"thousands of chunks", manyChunks},
         {"zero width", zeroWide},
         {"chunk longer than the file", overlong},
     };
