@@ -133,6 +133,8 @@ TEST_F(MakeupTest, MakeupFromTheTitleEveryCategoryOnceThenTheSameHairInTheDressU
     json eyeLiner = r.readJson("eye_liner.json");
     EXPECT_EQ(shownList(eyeLiner), 10);
     EXPECT_EQ(onlyNode(eyeLiner, "Color_Changes_Panle_img_bg.png")["sx"], 0.0);
+    EXPECT_EQ(r.readJson("eye_liner_globals.json")["MakeUpItemColor"][11], 0.0)
+        << "the hidden slider takes no touch";
     json eyebrows = r.readJson("eyebrows.json");
     EXPECT_EQ(shownList(eyebrows), 8);
     EXPECT_EQ(onlyNode(eyebrows, "Color_Changes_Panle_img_bg.png")["sx"], 1.0);
