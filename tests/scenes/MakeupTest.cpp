@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
+
 #include <cstdlib>
 
 #include "DumpQuery.hpp"
@@ -12,6 +14,7 @@ namespace {
 
 using MakeupTest = GameScenarioTest;
 using nlohmann::json;
+namespace fs = std::filesystem;
 
 std::vector<json> hueLayers(const json& dump) {
     return nodesOfClass(dump, "SpriteWithHue");
@@ -243,6 +246,50 @@ TEST_F(MakeupTest, DressUpModeInputLockCompletionAndWhatIsKeptBetweenVisits) {
     EXPECT_EQ(onlyNode(again, "P2_char_item_3_6.png")["visible"], true);
     EXPECT_EQ(onlyNode(again, "P2_char_item_8_6.png")["visible"], true);
     EXPECT_EQ(onlyNode(again, "P2_char_item_4_4.png")["visible"], true);
+}
+
+TEST_F(MakeupTest, AMissingLayerPictureLeavesThatLayerOutWithOneLogLine) {
+    // The generated pack without the starting hair of either scene.
+    const fs::path pack =
+        fs::temp_directory_path() / ("lumi-makeup-pack-" + std::to_string(getpid()));
+    fs::remove_all(pack);
+    fs::create_directories(pack);
+    for (const auto& entry : fs::directory_iterator(assetPack())) {
+        const std::string name = entry.path().filename().string();
+        if (name != "makeup_use_item_1_1.png" && name != "P2_char_item_4_1.png")
+            fs::create_symlink(entry.path(), pack / name);
+    }
+    struct Case {
+        const char* scene;
+        const char* missing;
+        const char* script;  // turns the hair's colour and picks another hair
+        size_t layers;
+    };
+    const Case cases[] = {
+        {"Makup_up", "makeup_use_item_1_1.png",
+         "wait 3\ndrag 50 388 50 488 0.2\ntap-image makup_panel_1_2.png\nwait 0.5\n", 10},
+        {"Dress_up", "P2_char_item_4_1.png",
+         "wait 3\ntap 65 560\nwait 2.1\ndrag 584 50 284 50 0.2\ntap-image P2_panel_4_2.png\n"
+         "wait 0.5\n",
+         16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        RunResult r = runScript(LUMI_GAME_RUNNER,
+                                std::string(c.script) + "dump scene.json\nglobals globals.json\n",
+                                {"--scene", c.scene, "--assets", pack.string()});
+        ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+        int lines = 0;
+        for (const auto& e : r.events("log"))
+            if (e["tag"] == "style") {
+                ++lines;
+                EXPECT_NE(e["text"].get<std::string>().find(c.missing), std::string::npos);
+            }
+        EXPECT_EQ(lines, 1);
+        EXPECT_EQ(hueLayers(r.readJson("scene.json")).size(), c.layers);
+        EXPECT_EQ(r.readJson("globals.json")["Hair_Count"], 2) << "the pick still counts";
+    }
+    fs::remove_all(pack);
 }
 
 }  // namespace
