@@ -91,8 +91,6 @@ bool Dress_up::init() {
     const float s = layout::scale(), rx = layout::rx(), ry = layout::ry();
 
     touch_listener_ = addSceneTouchListener(this);
-    for (int32_t& count : item_counts_)
-        count = kItemsPerCategory;
     for (int c = 0; c < kCategoryCount; ++c)
         button_positions_[c] = buttonTarget(c);
     for (int k = 0; k < kLayerCount; ++k)

@@ -68,7 +68,6 @@ class Dress_up : public StyleScene {
     lumi::Layer* character_ = nullptr;
     int32_t selected_item_ = 0;
     int32_t current_category_ = 0;
-    int32_t item_counts_[10] = {};
     bool used_[kCategoryCount] = {};
     bool done_ = false;
     lumi::ScrollView* lists_[kCategoryCount] = {};
