@@ -70,6 +70,19 @@ void expectPanelOpen(const json& dump) {
     EXPECT_GT(chooser[0]["x"].get<double>(), 384);
 }
 
+// Voice lines of praise start at least 5 s apart.
+void expectPraiseCoolDown(const RunResult& r, double from, double to,
+                          std::initializer_list<const char*> voices, size_t atLeast) {
+    std::vector<double> times;
+    for (const char* voice : voices)
+        for (double t : effectTimes(r, voice, from, to))
+            times.push_back(t);
+    std::sort(times.begin(), times.end());
+    EXPECT_GE(times.size(), atLeast);
+    for (size_t k = 1; k < times.size(); ++k)
+        EXPECT_GE(times[k] - times[k - 1], 5.0 - 1e-6) << "voice line at " << times[k];
+}
+
 int channelDistance(const Picture& a, const Picture& b, int x, int y) {
     int d = 0;
     for (int c = 0; c < 3; ++c)
@@ -123,6 +136,10 @@ TEST_F(MakeupTest, MakeupFromTheTitleEveryCategoryOnceThenTheSameHairInTheDressU
     auto [makeupStart, makeupEnd] = visit(r, "Makup_up", 0);
     auto sparkles = effectTimes(r, "particle_sparkle.mp3", makeupStart, makeupEnd);
     EXPECT_EQ(sparkles.size(), 12u) << "eleven categories and one more pick";
+    expectPraiseCoolDown(r, makeupStart, makeupEnd,
+                         {"i look so doffrents.mp3", "its amazing.mp3", "its beautiful.mp3",
+                          "its much better now.mp3", "wow.mp3", "i loved it.mp3"},
+                         1);
 
     // The slider turns the hair and carries the colour over to the dress-up's hair.
     json coloured = r.readJson("coloured.json");
@@ -224,6 +241,10 @@ TEST_F(MakeupTest, DressUpModeInputLockCompletionAndWhatIsKeptBetweenVisits) {
     auto taps = effectTimes(r, "tap button.mp3", start, end);
     auto sparkles = effectTimes(r, "particle_sparkle.mp3", start, end);
     ASSERT_EQ(sparkles.size(), 9u);
+    expectPraiseCoolDown(r, start, end,
+                         {"i look so doffrents.mp3", "i loved it.mp3", "its amazing.mp3",
+                          "its beautiful.mp3", "its much better now.mp3", "wow.mp3"},
+                         2);
     std::vector<double> doubled;
     for (size_t k = 0; k + 1 < taps.size(); ++k)
         if (taps[k] == taps[k + 1]) doubled.push_back(taps[k]);
