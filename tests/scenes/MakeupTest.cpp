@@ -62,6 +62,20 @@ std::pair<double, double> visit(const RunResult& r, const std::string& scene, in
     return {0, 0};
 }
 
+// The x of the layer holding the six pages.
+double pageContainerX(const json& dump) {
+    std::vector<json> found;
+    collectNodes(
+        dump,
+        [](const json& n) {
+            return n.value("class", "") == "Layer" && n.contains("children") &&
+                   n["children"].size() == 6;
+        },
+        found);
+    EXPECT_EQ(found.size(), 1u);
+    return found.empty() ? 1e9 : found[0]["x"].get<double>();
+}
+
 // The chooser button (tag 102) has slid out to the right of the toggle button.
 void expectPanelOpen(const json& dump) {
     auto chooser = nodesWithTag(dump, 102);
@@ -146,8 +160,11 @@ TEST_F(MakeupTest, MakeupFromTheTitleEveryCategoryOnceThenTheSameHairInTheDressU
     EXPECT_NEAR(coloured["MakeUpItemColor"][1].get<double>(), 0.25, 1e-3);
     EXPECT_EQ(coloured["DressUpItemColor"][4], coloured["MakeUpItemColor"][1]);
 
-    // A button of another page under the finger does nothing.
+    // A button of another page under the finger does nothing. The arrows keep the page within
+    // 0..5 and ignore a press while the pages slide.
     EXPECT_EQ(shownList(r.readJson("other_page.json")), 0);
+    EXPECT_EQ(pageContainerX(r.readJson("other_page.json")), 0);
+    EXPECT_EQ(pageContainerX(r.readJson("eye_liner.json")), -5 * 768);
 
     // The eye liner hides the colour panel; the eyebrows bring it back.
     json eyeLiner = r.readJson("eye_liner.json");
