@@ -5,6 +5,9 @@
 #include "decoration/DecorationGlobals.hpp"
 #include "decoration/Hand_Decoration.hpp"
 #include "decoration/Leg_Decoration.hpp"
+#include "makeup/Dress_up.hpp"
+#include "makeup/MakeupGlobals.hpp"
+#include "makeup/Makup_up.hpp"
 #include "nails/NailGlobals.hpp"
 #include "nails/NailPaint.hpp"
 #include "nails/Nail_Color.hpp"
@@ -25,6 +28,8 @@ void registerScenes() {
     addScene<SplashScreen>("SplashScreen");
     addScene<Main_Screen>("Main_Screen");
     addScene<Level_Screen>("Level_Screen");
+    addScene<Makup_up>("Makup_up");
+    addScene<Dress_up>("Dress_up");
     addScene<Hair_Level>("Hair_Level");
     addScene<Hand_Decoration>("Hand_Decoration");
     addScene<Leg_Decoration>("Leg_Decoration");
@@ -37,6 +42,7 @@ void registerGlobals() {
     registerNailGlobals();
     registerNailPaintGlobals();
     registerDecorationGlobals();
+    registerMakeupGlobals();
 }
 
 }  // namespace

@@ -154,6 +154,9 @@ bool Slider::hits(Vec2 local) const {
 
 bool Slider::onTouchBegan(Touch* touch) {
     if (!enabled_ || isTracking() || !isVisibleInTree()) return false;
+    // Scaled to nothing (here or above) it cannot be seen, and a touch has no place on it.
+    const AffineTransform toWorld = getNodeToWorldTransform();
+    if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0) return false;
     Vec2 local = convertTouchToNodeSpace(touch);
     if (!hits(local)) return false;
     touchId_ = touch->getId();

@@ -133,5 +133,26 @@ TEST_F(SliderTest, TouchesOffTheSliderOrOnAnInactiveOneAreLeftToTheScene) {
     }
 }
 
+TEST_F(SliderTest, ASliderScaledToNothingTakesNoTouch) {
+    // Collapsed, its transform has no inverse; a touch where the track would lie untransformed
+    // must not reach it.
+    Node* panel = Node::create();
+    panel->setPosition(0, 0);
+    scene_->addChild(panel);
+    slider_->removeFromParent();
+    slider_->setPosition(0, 0);
+    panel->addChild(slider_);
+    panel->setScale(0);
+    touch(Phase::Began, {100, kTrackHeight / 2});
+    touch(Phase::Ended, {100, kTrackHeight / 2});
+    EXPECT_TRUE(fired_.empty());
+    EXPECT_EQ(sceneBegan_, 1);
+
+    panel->setScale(1);
+    touch(Phase::Began, {100, kTrackHeight / 2});
+    touch(Phase::Ended, {100, kTrackHeight / 2});
+    ASSERT_EQ(fired_.size(), 1u) << "shown again, it takes touches again";
+}
+
 }  // namespace
 }  // namespace lumi

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Layer.hpp"
+#include "platform/core/Types.hpp"
+
+namespace lumi {
+class Node;
+class ScrollView;
+class Slider;
+class Sprite;
+}  // namespace lumi
+
+class SpriteWithHue;
+
+// What the makeup and the dress-up scene share: a category's items as a vertical list in a scroll
+// view, the tap on a list entry, the colour slider, the category pulse and the praise voice lines
+// with their cool-down.
+class StyleScene : public lumi::Layer {
+  public:
+    static constexpr int kItemsPerCategory = 10;
+    static constexpr int kVoiceChoices = 6;
+
+    virtual void valueChangedCallback(lumi::Slider* sender, float value) = 0;
+    // A voice line of praise at most every 5 s.
+    void rendum_Sound();
+    void sound_true(float dt);
+
+  protected:
+    // One voice line per draw of the random source modulo 6; null plays nothing.
+    explicit StyleScene(const char* const (&voices)[kVoiceChoices]) : voices_(voices) {}
+
+    // The list of one category as a child of `panel`: entries `pattern` (number, i), i = 1..10,
+    // stacked upwards from entry 1 with `gap` between them, out of sight and showing its top.
+    lumi::ScrollView* buildItemList(lumi::Node* panel, const char* pattern, int number, float gap,
+                                    lumi::Sprite* (&entries)[kItemsPerCategory]);
+    static void scrollToTop(lumi::ScrollView* list);
+    // The list shown, set to its top and scrolling through to its bottom over 2 s.
+    static void showScrolling(lumi::ScrollView* list);
+    // The entry (1..10) a touch from `start` to `end` (layer space) taps, ending at `world`:
+    // only a touch of less than 10 units inside the list's view picks, and never entry `skip`.
+    // 0 for none.
+    static int tappedEntry(lumi::Vec2 start, lumi::Vec2 end, lumi::Vec2 world,
+                           const lumi::Node* panel, const lumi::ScrollView* list,
+                           lumi::Sprite* const (&entries)[kItemsPerCategory], int skip);
+    // The colour slider, 0.0 to 1.0, at the centre of its panel, calling valueChangedCallback.
+    lumi::Slider* buildColourSlider(lumi::Sprite* panel);
+    // A hue layer of `image`, or null with one log line when the picture is missing.
+    static SpriteWithHue* hueLayer(const std::string& image);
+    static void setLayerHue(SpriteWithHue* layer, float colour);
+    static void setLayerImage(SpriteWithHue* layer, const std::string& image);
+    // A category button's endless pulse to 1.1 of the design scale, after `delay`.
+    static void startPulse(lumi::Node* button, float delay);
+
+  private:
+    const char* const* voices_;
+    bool voice_busy_ = false;
+};
+
+// The hue angle of a slider position: a full turn over the slider, computed in double precision.
+float hueOfColour(float colour);
