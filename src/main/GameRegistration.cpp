@@ -13,6 +13,7 @@
 #include "shell/Level_Screen.hpp"
 #include "shell/Main_Screen.hpp"
 #include "shell/SplashScreen.hpp"
+#include "spa/Hair_Spa.hpp"
 
 namespace {
 
@@ -26,6 +27,7 @@ void registerScenes() {
     addScene<Main_Screen>("Main_Screen");
     addScene<Level_Screen>("Level_Screen");
     addScene<Hair_Level>("Hair_Level");
+    addScene<Hair_Spa>("Hair_Spa");
     addScene<Hand_Decoration>("Hand_Decoration");
     addScene<Leg_Decoration>("Leg_Decoration");
     addScene<Nail_Color>("Nail_Color");
