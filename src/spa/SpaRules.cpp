@@ -46,7 +46,7 @@ OpacityStep wipeDrop(uint8_t opacity) {
 
 OpacityStep pluckEyebrow(uint8_t opacity) {
     if (opacity < 6) return {opacity, true};
-    return {uint8_t(opacity - 10), false};
+    return {uint8_t(opacity > 10 ? opacity - 10 : 0), false};
 }
 
 Vec2 dropSpot(int drop) {
