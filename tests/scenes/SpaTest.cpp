@@ -49,7 +49,7 @@ class SpaScript {
         }
         return *this;
     }
-    // Picks the tool at `from`, works with it and lifts the finger.
+    // Picks the tool at (x, y), works with it, lifts the finger and waits out the touch lock.
     template <typename Work>
     SpaScript& use(double x, double y, Work work) {
         down(x, y);
