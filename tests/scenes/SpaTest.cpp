@@ -330,7 +330,29 @@ TEST_F(SpaTest, PlayedFromTheTitleEveryGroupFinishesInOrderAndThePanelOpens) {
         if (e["file"] == "tap button.mp3" && e["t"].get<double>() >= steps.back())
             panelOpened = e["t"].get<double>();
     EXPECT_GE(panelOpened, steps.back());
-    EXPECT_EQ(effectCount(r, "Shower.mp3"), 3u);
+
+    // In the spa, one sparkle for each finish: three masks, showers and wipers, the steamer, six
+    // pimples, two eyebrows, three pads (the eye pads finish silently).
+    auto effects = r.events("effect");
+    const double entered = scenes.back()["t"].get<double>();
+    EXPECT_EQ(std::count_if(effects.begin(), effects.end(),
+                            [&](const json& e) {
+                                return e["file"] == "particle_sparkle.mp3" &&
+                                       e["t"].get<double>() > entered;
+                            }),
+              9 + 1 + 6 + 2 + 3);
+    // Every looping shower sound is stopped when its shower is put down.
+    auto stops = r.events("effects");
+    size_t showers = 0;
+    for (const json& e : effects) {
+        if (e["file"] != "Shower.mp3") continue;
+        ++showers;
+        EXPECT_EQ(e["loop"], true);
+        EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [&](const json& stop) {
+            return stop["op"] == "stop" && stop["t"].get<double>() > e["t"].get<double>();
+        }));
+    }
+    EXPECT_EQ(showers, 3u);
 }
 
 }  // namespace
