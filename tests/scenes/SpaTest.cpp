@@ -213,14 +213,10 @@ void maskGroup(SpaScript& s, double maskX, double maskY, int maskMoves) {
     });
 }
 
-// From the title screen through the chooser's first card to the end of the spa.
-std::string wholeSpa() {
-    SpaScript s;
-    s.line("host-return showApplovinFullAd true");
-    s.wait(8.0).line("tap 557 102").wait(2.5).line("tap 384 512").wait(2.0);
-    s.line("dump entered.json").wait(3.8);
+// Steps 3 to 6 from the moment the first icons have arrived, each tool by its rule.
+void stepsThreeToSix(SpaScript& s) {
     maskGroup(s, 80, 150, 260);
-    s.wait(3.2).dump("step4.json");
+    s.wait(3.2);
     maskGroup(s, 108, 130, 260);
 
     // Eye pads: the first takes the left slot, the second cannot take it too and goes back to
@@ -229,7 +225,7 @@ std::string wholeSpa() {
     s.use(470, 150, [](SpaScript& t) { t.rub(260, 625, 3).rub(600, 800, 3); });
     s.dump("pad_refused.json");
     s.use(470, 150, [](SpaScript& t) { t.rub(457, 625, 3); });
-    s.wait(2.0).line("shot clock.png").dump("clock.json").wait(5.0);
+    s.wait(2.0).dump("clock.json").wait(5.0);
 
     // Steamer, then the pimple remover over the six pimples.
     s.wait(3.2).use(160, 170, [](SpaScript& t) { t.rub(355, 450, 260); });
@@ -239,22 +235,41 @@ std::string wholeSpa() {
             t.rub(p.x + 85, p.y - 60, 1);
         t.dump("five_pimples.json").rub(460 + 85, 755 - 60, 1).dump("six_pimples.json");
     });
+    s.wait(3.2);
+}
+
+// The dark-circle pads, each to its own slot. Both are taken beside their icon: taking one
+// through the icon would lock the panel until their clock closes.
+void darkCirclePads(SpaScript& s) {
+    s.use(290, 185, [](SpaScript& t) { t.rub(455, 581, 3); });
+    s.use(480, 180, [](SpaScript& t) { t.rub(257, 583, 3); });
+}
+
+void centrePad(SpaScript& s) {
+    s.use(656, 143, [](SpaScript& t) { t.rub(378, 575, 3); });
+}
+
+// From the title screen through the chooser's first card to the end of the spa.
+std::string wholeSpa() {
+    SpaScript s;
+    s.line("host-return showApplovinFullAd true");
+    s.wait(8.0).line("tap 557 102").wait(2.5).line("tap 384 512").wait(5.8);
+    stepsThreeToSix(s);
 
     // Tweezers: a finger moving every frame for 2 s plucks five times; then both eyebrows.
     s.wait(3.2).use(124, 96, [](SpaScript& t) {
         t.rub(380, 690, 120).dump("fast_plucks.json");
         t.slowMoves(380, 690, 22, 0.45).slowMoves(567, 690, 26, 0.45);
     });
-    // Dark-circle pads, each to its own slot, both taken beside their icon (which would lock the
-    // panel), and the centre pad while their clock runs.
-    s.use(290, 185, [](SpaScript& t) { t.rub(455, 581, 3); });
-    s.use(480, 180, [](SpaScript& t) { t.rub(257, 583, 3); });
-    s.wait(1.0).use(656, 143, [](SpaScript& t) { t.rub(378, 575, 3); });
+    // The centre pad while the dark-circle pads' clock runs.
+    darkCirclePads(s);
+    s.wait(1.0);
+    centrePad(s);
     s.wait(4.5).dump("first_close.json").wait(2.0).dump("second_close.json");
 
     s.wait(3.2);
     maskGroup(s, 108, 130, 260);
-    s.wait(3.0).dump("end.json").line("globals globals.json");
+    s.wait(3.0).dump("end.json");
     // Nothing can be picked any more.
     for (Hold icon : {Hold{108, 130}, Hold{380, 117}, Hold{644, 90}, Hold{160, 170}})
         s.use(icon.x, icon.y, [](SpaScript& t) { t.rub(355, 610, 5); });
@@ -353,6 +368,31 @@ TEST_F(SpaTest, PlayedFromTheTitleEveryGroupFinishesInOrderAndThePanelOpens) {
         }));
     }
     EXPECT_EQ(showers, 3u);
+}
+
+TEST_F(SpaTest, DarkCirclePadsCompletedUnderTheCentrePadsClockAreFinishedByThatClock) {
+    SpaScript s;
+    s.wait(3.8);
+    stepsThreeToSix(s);
+    centrePad(s);
+    s.wait(1.0);
+    darkCirclePads(s);
+    s.wait(7.0).dump("both_closed.json");
+    RunResult r = playText(s.text(), {"--scene", "Hair_Spa"});
+
+    auto shown = logTimes(r, "clock shown");
+    auto circles = logTimes(r, "clock closed: dark-circle pads");
+    auto centre = logTimes(r, "clock closed: centre pad");
+    ASSERT_EQ(shown.size(), 3u);  // the eye pads' clock, then the centre pad's, then the pads'
+    ASSERT_EQ(circles.size(), 1u);
+    ASSERT_EQ(centre.size(), 1u);
+    // The centre pad's timer finds both pads placed and finishes them; theirs the centre pad.
+    EXPECT_NEAR(circles[0] - shown[1], 6.5, 0.02);
+    EXPECT_NEAR(centre[0] - shown[2], 6.5, 0.02);
+    json closed = r.readJson("both_closed.json");
+    EXPECT_EQ(opacityOf(closed, "Spa_Tool_18.png"), 150);
+    EXPECT_EQ(opacityOf(closed, "Spa_Tool_19.png"), 150);
+    EXPECT_EQ(named(closed, "clock")["tag"], 0);
 }
 
 }  // namespace
