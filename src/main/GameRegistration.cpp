@@ -16,6 +16,7 @@
 #include "shell/Level_Screen.hpp"
 #include "shell/Main_Screen.hpp"
 #include "shell/SplashScreen.hpp"
+#include "spa/Hair_Spa.hpp"
 
 namespace {
 
@@ -31,6 +32,7 @@ void registerScenes() {
     addScene<Makup_up>("Makup_up");
     addScene<Dress_up>("Dress_up");
     addScene<Hair_Level>("Hair_Level");
+    addScene<Hair_Spa>("Hair_Spa");
     addScene<Hand_Decoration>("Hand_Decoration");
     addScene<Leg_Decoration>("Leg_Decoration");
     addScene<Nail_Color>("Nail_Color");

@@ -1,0 +1,399 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "DumpQuery.hpp"
+#include "GameScenario.hpp"
+
+namespace lumi::test {
+namespace {
+
+using nlohmann::json;
+
+class SpaTest : public GameScenarioTest {
+  protected:
+    // Small frames: the play-throughs are long and nothing here looks at pixels.
+    RunResult playText(const std::string& script, std::vector<std::string> extra = {}) {
+        extra.insert(extra.end(), {"--assets", assetPack(), "--window", "192x256"});
+        RunResult r = runScript(LUMI_GAME_RUNNER, script, extra);
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        return r;
+    }
+};
+
+// Treatments take hundreds of move events; the scripts are written here rather than by hand.
+// Each `move` line is one frame, so rubbing n times costs n frames of simulated time.
+class SpaScript {
+  public:
+    SpaScript& line(const std::string& text) {
+        text_ << text << "\n";
+        return *this;
+    }
+    SpaScript& wait(double seconds) { return line("wait " + std::to_string(seconds)); }
+    SpaScript& dump(const std::string& file) { return line("dump " + file); }
+    SpaScript& down(double x, double y) { return point("down", x, y); }
+    SpaScript& up(double x, double y) { return point("up", x, y); }
+    // `count` moves about (x, y), two units to either side so that each one is a real move.
+    SpaScript& rub(double x, double y, int count) {
+        for (int i = 0; i < count; ++i)
+            point("move", x + (i % 2 ? 2 : -2), y);
+        return *this;
+    }
+    // One move every `gap` seconds, the finger resting in between.
+    SpaScript& slowMoves(double x, double y, int count, double gap) {
+        for (int i = 0; i < count; ++i) {
+            point("move", x + (i % 2 ? 1 : -1), y);
+            wait(gap);
+        }
+        return *this;
+    }
+    // Picks the tool at (x, y), works with it, lifts the finger and waits out the touch lock.
+    template <typename Work>
+    SpaScript& use(double x, double y, Work work) {
+        down(x, y);
+        work(*this);
+        return up(x, y).wait(0.6);
+    }
+    std::string text() const { return text_.str(); }
+
+  private:
+    SpaScript& point(const char* verb, double x, double y) {
+        std::ostringstream s;
+        s << verb << " " << x << " " << y;
+        return line(s.str());
+    }
+    std::ostringstream text_;
+};
+
+constexpr int kDone = 10;
+json spaLayer(const json& dump) {
+    auto layers = nodesOfClass(dump, "Hair_Spa");
+    return layers.empty() ? json::object() : layers.front();
+}
+
+json named(const json& dump, const std::string& name) {
+    std::vector<json> out;
+    collectNodes(
+        dump, [&](const json& n) { return n.value("name", "") == name; }, out);
+    return out.empty() ? json::object() : out.front();
+}
+
+json image(const json& dump, const std::string& file, size_t k = 0) {
+    auto nodes = nodesWithImage(spaLayer(dump), file);
+    return k < nodes.size() ? nodes[k] : json::object();
+}
+
+int opacityOf(const json& dump, const std::string& file) {
+    return image(dump, file).value("opacity", -1);
+}
+
+std::vector<json> drops(const json& dump) {
+    return nodesWithImage(spaLayer(dump), "drop.png");
+}
+
+int wipedDrops(const json& dump) {
+    auto all = drops(dump);
+    return int(std::count_if(all.begin(), all.end(),
+                             [](const json& d) { return d["tag"] == 0 && d["opacity"] == 0; }));
+}
+
+std::vector<double> logTimes(const RunResult& r, const std::string& text) {
+    std::vector<double> out;
+    for (const auto& e : r.events("log"))
+        if (e["tag"] == "spa" && e["text"] == text) out.push_back(e["t"].get<double>());
+    return out;
+}
+
+size_t effectCount(const RunResult& r, const std::string& file) {
+    auto effects = r.events("effect");
+    return size_t(std::count_if(effects.begin(), effects.end(),
+                                [&](const json& e) { return e["file"] == file; }));
+}
+
+// The wiper's holds over the wet face: the first two take 12 and 8 drops, then the left and the
+// right spot of the chin row, which leaves 25 wiped; the middle one of that row is the rest.
+struct Hold {
+    double x, y;
+};
+constexpr Hold kWipeBeforeLast[] = {{255, 480}, {440, 530}, {250, 760}, {500, 752}};
+constexpr Hold kWipeLast{376, 742};
+constexpr int kHoldMoves = 130;
+
+// Step 3 from the moment its icons have arrived: a mask released halfway and taken again,
+// the shower, the wiper up to its last spot.
+void firstGroupEdges(SpaScript& s) {
+    s.wait(3.8);
+    // The shower can do nothing before a mask is complete.
+    s.use(380, 117, [](SpaScript& t) { t.rub(480, 620, 30); });
+    s.dump("shower_early.json");
+    // A second icon within 0.5 s of a release is ignored.
+    s.down(80, 150).rub(355, 610, 5).up(355, 610).wait(0.1);
+    s.down(80, 150).rub(355, 610, 5).up(355, 610).dump("second_icon.json").wait(0.6);
+    // Off the mask's box the rubbing changes nothing.
+    s.use(80, 150, [](SpaScript& t) { t.rub(700, 950, 10).rub(355, 610, 115); });
+    s.dump("mask_120.json");
+    s.use(80, 150, [](SpaScript& t) { t.rub(355, 610, 130); });
+    s.dump("mask_250.json");
+    s.use(80, 150, [](SpaScript& t) { t.rub(355, 610, 1); });
+    s.dump("mask_done.json");
+    s.use(380, 117, [](SpaScript& t) { t.rub(480, 620, 251).dump("shower_done.json"); });
+    s.down(644, 90);
+    for (Hold h : kWipeBeforeLast)
+        s.rub(h.x, h.y, kHoldMoves);
+    s.dump("wiped_25.json").rub(kWipeLast.x, kWipeLast.y, kHoldMoves).dump("wiper_done.json");
+    s.up(kWipeLast.x, kWipeLast.y);
+}
+
+TEST_F(SpaTest, FirstGroupKeepsProgressAcrossReleasesAndFinishesEachToolByItsRule) {
+    SpaScript s;
+    firstGroupEdges(s);
+    RunResult r = playText(s.text(), {"--scene", "Hair_Spa"});
+
+    json early = r.readJson("shower_early.json");
+    EXPECT_EQ(named(early, "mask")["opacity"], 0);
+    EXPECT_EQ(opacityOf(early, "Spa_Face_Dirt.png"), 255);
+    EXPECT_EQ(opacityOf(early, "Spa_Tool_9.png"), 255);
+
+    EXPECT_EQ(named(r.readJson("second_icon.json"), "mask")["opacity"], 5);
+    json half = r.readJson("mask_120.json");
+    EXPECT_EQ(named(half, "mask")["opacity"], 120);
+    EXPECT_EQ(named(half, "mask")["tag"], 0);
+    EXPECT_EQ(image(half, "Spa_Use_tool_8.png")["x"], 138);
+    EXPECT_EQ(image(half, "Spa_Use_tool_8.png")["y"], 98);
+    EXPECT_EQ(opacityOf(half, "Spa_Tool_8.png"), 255);
+    EXPECT_EQ(named(r.readJson("mask_250.json"), "mask")["opacity"], 250);
+    json done = r.readJson("mask_done.json");
+    EXPECT_EQ(named(done, "mask")["opacity"], 255);
+    EXPECT_EQ(named(done, "mask")["tag"], kDone);
+    EXPECT_EQ(opacityOf(done, "Spa_Tool_8.png"), 150);
+    EXPECT_EQ(opacityOf(done, "Spa_Use_tool_8.png"), 150);
+
+    // The first shower washes the face dirt with the mask, both down to 5.
+    json washed = r.readJson("shower_done.json");
+    EXPECT_EQ(named(washed, "mask")["opacity"], 5);
+    EXPECT_EQ(opacityOf(washed, "Spa_Face_Dirt.png"), 5);
+    EXPECT_EQ(opacityOf(washed, "Spa_Tool_9.png"), 150);
+    for (const json& d : drops(washed)) {
+        EXPECT_EQ(d["opacity"], 255);
+        EXPECT_EQ(d["tag"], kDone);
+    }
+
+    // 25 wiped drops are not enough; the next ones finish the wiper and dry the rest.
+    json some = r.readJson("wiped_25.json");
+    EXPECT_EQ(wipedDrops(some), 25);
+    EXPECT_EQ(opacityOf(some, "Spa_Tool_10.png"), 255);
+    json dry = r.readJson("wiper_done.json");
+    EXPECT_EQ(wipedDrops(dry), 28);
+    EXPECT_EQ(opacityOf(dry, "Spa_Tool_10.png"), 150);
+
+    // The looping shower sound, stopped at every release; one sparkle per finished tool.
+    auto effects = r.events("effect");
+    auto shower = std::find_if(effects.begin(), effects.end(),
+                               [](const json& e) { return e["file"] == "Shower.mp3"; });
+    ASSERT_NE(shower, effects.end());
+    EXPECT_EQ((*shower)["loop"], true);
+    EXPECT_FALSE(r.events("effects").empty());
+    EXPECT_EQ(effectCount(r, "Shower.mp3"), 2u);
+    EXPECT_EQ(effectCount(r, "particle_sparkle.mp3"), 3u);
+    EXPECT_EQ(logTimes(r, "step 4").size(), 1u);
+}
+
+// A mask, its shower and its wiper, from the moment the icons have arrived.
+void maskGroup(SpaScript& s, double maskX, double maskY, int maskMoves) {
+    s.use(maskX, maskY, [&](SpaScript& t) { t.rub(355, 610, maskMoves); });
+    s.use(380, 117, [](SpaScript& t) { t.rub(480, 620, 260); });
+    s.use(644, 90, [](SpaScript& t) {
+        for (int pass = 0; pass < 2; ++pass) {
+            for (Hold h : kWipeBeforeLast)
+                t.rub(h.x, h.y, 90);
+            t.rub(kWipeLast.x, kWipeLast.y, 90);
+        }
+    });
+}
+
+// Steps 3 to 6 from the moment the first icons have arrived, each tool by its rule.
+void stepsThreeToSix(SpaScript& s) {
+    maskGroup(s, 80, 150, 260);
+    s.wait(3.2);
+    maskGroup(s, 108, 130, 260);
+
+    // Eye pads: the first takes the left slot, the second cannot take it too and goes back to
+    // the panel when dropped beside both; then it takes the right one.
+    s.wait(3.2).use(343, 137, [](SpaScript& t) { t.rub(260, 625, 3); });
+    s.use(470, 150, [](SpaScript& t) { t.rub(260, 625, 3).rub(600, 800, 3); });
+    s.dump("pad_refused.json");
+    s.use(470, 150, [](SpaScript& t) { t.rub(457, 625, 3); });
+    s.wait(2.0).dump("clock.json").wait(5.0);
+
+    // Steamer, then the pimple remover over the six pimples.
+    s.wait(3.2).use(160, 170, [](SpaScript& t) { t.rub(355, 450, 260); });
+    s.use(530, 95, [](SpaScript& t) {
+        for (Hold p :
+             {Hold{266, 470}, Hold{240, 555}, Hold{468, 540}, Hold{408, 425}, Hold{277, 757}})
+            t.rub(p.x + 85, p.y - 60, 1);
+        t.dump("five_pimples.json").rub(460 + 85, 755 - 60, 1).dump("six_pimples.json");
+    });
+    s.wait(3.2);
+}
+
+// The dark-circle pads, each to its own slot. Both are taken beside their icon: taking one
+// through the icon would lock the panel until their clock closes.
+void darkCirclePads(SpaScript& s) {
+    s.use(290, 185, [](SpaScript& t) { t.rub(455, 581, 3); });
+    s.use(480, 180, [](SpaScript& t) { t.rub(257, 583, 3); });
+}
+
+void centrePad(SpaScript& s) {
+    s.use(656, 143, [](SpaScript& t) { t.rub(378, 575, 3); });
+}
+
+// From the title screen through the chooser's first card to the end of the spa.
+std::string wholeSpa() {
+    SpaScript s;
+    s.line("host-return showApplovinFullAd true");
+    s.wait(8.0).line("tap 557 102").wait(2.5).line("tap 384 512").wait(5.8);
+    stepsThreeToSix(s);
+
+    // Tweezers: a finger moving every frame for 2 s plucks five times; then both eyebrows.
+    s.wait(3.2).use(124, 96, [](SpaScript& t) {
+        t.rub(380, 690, 120).dump("fast_plucks.json");
+        t.slowMoves(380, 690, 22, 0.45).slowMoves(567, 690, 26, 0.45);
+    });
+    // The centre pad while the dark-circle pads' clock runs.
+    darkCirclePads(s);
+    s.wait(1.0);
+    centrePad(s);
+    s.wait(4.5).dump("first_close.json").wait(2.0).dump("second_close.json");
+
+    s.wait(3.2);
+    maskGroup(s, 108, 130, 260);
+    s.wait(3.0).dump("end.json");
+    // Nothing can be picked any more.
+    for (Hold icon : {Hold{108, 130}, Hold{380, 117}, Hold{644, 90}, Hold{160, 170}})
+        s.use(icon.x, icon.y, [](SpaScript& t) { t.rub(355, 610, 5); });
+    return s.line("dump after.json").text();
+}
+
+TEST_F(SpaTest, PlayedFromTheTitleEveryGroupFinishesInOrderAndThePanelOpens) {
+    RunResult r = playText(wholeSpa());
+    auto scenes = r.events("scene");
+    ASSERT_FALSE(scenes.empty());
+    EXPECT_EQ(scenes.back()["name"], "Hair_Spa");
+    EXPECT_EQ(scenes.back()["fade"], 1.0);
+
+    std::vector<double> steps;
+    for (int step = 3; step <= 9; ++step) {
+        auto at = logTimes(r, "step " + std::to_string(step));
+        ASSERT_EQ(at.size(), 1u) << "step " << step;
+        steps.push_back(at[0]);
+    }
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+
+    // Pads never share a slot; one dropped beside both goes back to its rest.
+    json refused = r.readJson("pad_refused.json");
+    json pad2 = image(refused, "Spa_Use_tool_14_1.png");
+    EXPECT_EQ(pad2["x"], 408);
+    EXPECT_EQ(pad2["y"], 127);
+    EXPECT_NE(pad2["tag"], kDone);
+    json pad1 = image(refused, "Spa_Use_tool_14.png");
+    EXPECT_EQ(pad1["x"], 255);
+    EXPECT_EQ(pad1["tag"], kDone);
+
+    // The clock grows over the screen and closes 6.5 s after it was shown, for every timer.
+    json clock = named(r.readJson("clock.json"), "clock");
+    EXPECT_EQ(clock["tag"], 1);
+    EXPECT_EQ(clock["x"], 384);
+    EXPECT_EQ(clock["y"], 512);
+    EXPECT_EQ(clock["sx"], 1);
+    auto shown = logTimes(r, "clock shown");
+    auto eyes = logTimes(r, "clock closed: eye pads");
+    auto circles = logTimes(r, "clock closed: dark-circle pads");
+    auto centre = logTimes(r, "clock closed: centre pad");
+    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(eyes.size(), 1u);
+    ASSERT_EQ(circles.size(), 1u);
+    ASSERT_EQ(centre.size(), 1u);
+    EXPECT_NEAR(eyes[0] - shown[0], 6.5, 0.02);
+    EXPECT_NEAR(circles[0] - shown[1], 6.5, 0.02);
+    EXPECT_NEAR(centre[0] - shown[2], 6.5, 0.02);
+    EXPECT_LT(shown[2], circles[0]);  // the centre pad came while the pads' clock ran
+    json between = r.readJson("first_close.json");
+    EXPECT_EQ(opacityOf(between, "Spa_Tool_18.png"), 150);
+    EXPECT_EQ(opacityOf(between, "Spa_Tool_19.png"), 255);
+    EXPECT_GT(image(between, "Spa_Eye_Black_Dirt_L.png")["x"].get<double>(), 9000);
+    EXPECT_EQ(opacityOf(r.readJson("second_close.json"), "Spa_Tool_19.png"), 150);
+
+    // The sixth pimple finishes the remover with that very move.
+    EXPECT_EQ(opacityOf(r.readJson("five_pimples.json"), "Spa_Tool_16.png"), 255);
+    EXPECT_EQ(opacityOf(r.readJson("six_pimples.json"), "Spa_Tool_16.png"), 150);
+
+    // Two seconds of fast moves pluck at most once each 0.4 s.
+    EXPECT_EQ(opacityOf(r.readJson("fast_plucks.json"), "Spa_Eye_Brow_Hair_L.png"), 205);
+
+    // At the end the panel is open and no icon reacts any more.
+    json end = r.readJson("end.json");
+    EXPECT_EQ(nodesOfClass(end, "SettingPanel").size(), 1u);
+    for (int t = 8; t <= 22; ++t)
+        EXPECT_EQ(opacityOf(end, "Spa_Tool_" + std::to_string(t) + ".png"), 150) << t;
+    json after = r.readJson("after.json");
+    EXPECT_EQ(named(after, "mask")["opacity"], named(end, "mask")["opacity"]);
+    EXPECT_EQ(named(after, "steam")["opacity"], 5);
+    double panelOpened = -1;
+    for (const json& e : r.events("effect"))
+        if (e["file"] == "tap button.mp3" && e["t"].get<double>() >= steps.back())
+            panelOpened = e["t"].get<double>();
+    EXPECT_GE(panelOpened, steps.back());
+
+    // In the spa, one sparkle for each finish: three masks, showers and wipers, the steamer, six
+    // pimples, two eyebrows, three pads (the eye pads finish silently).
+    auto effects = r.events("effect");
+    const double entered = scenes.back()["t"].get<double>();
+    EXPECT_EQ(std::count_if(effects.begin(), effects.end(),
+                            [&](const json& e) {
+                                return e["file"] == "particle_sparkle.mp3" &&
+                                       e["t"].get<double>() > entered;
+                            }),
+              9 + 1 + 6 + 2 + 3);
+    // Every looping shower sound is stopped when its shower is put down.
+    auto stops = r.events("effects");
+    size_t showers = 0;
+    for (const json& e : effects) {
+        if (e["file"] != "Shower.mp3") continue;
+        ++showers;
+        EXPECT_EQ(e["loop"], true);
+        EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [&](const json& stop) {
+            return stop["op"] == "stop" && stop["t"].get<double>() > e["t"].get<double>();
+        }));
+    }
+    EXPECT_EQ(showers, 3u);
+}
+
+TEST_F(SpaTest, DarkCirclePadsCompletedUnderTheCentrePadsClockAreFinishedByThatClock) {
+    SpaScript s;
+    s.wait(3.8);
+    stepsThreeToSix(s);
+    centrePad(s);
+    s.wait(1.0);
+    darkCirclePads(s);
+    s.wait(7.0).dump("both_closed.json");
+    RunResult r = playText(s.text(), {"--scene", "Hair_Spa"});
+
+    auto shown = logTimes(r, "clock shown");
+    auto circles = logTimes(r, "clock closed: dark-circle pads");
+    auto centre = logTimes(r, "clock closed: centre pad");
+    ASSERT_EQ(shown.size(), 3u);  // the eye pads' clock, then the centre pad's, then the pads'
+    ASSERT_EQ(circles.size(), 1u);
+    ASSERT_EQ(centre.size(), 1u);
+    // The centre pad's timer finds both pads placed and finishes them; theirs the centre pad.
+    EXPECT_NEAR(circles[0] - shown[1], 6.5, 0.02);
+    EXPECT_NEAR(centre[0] - shown[2], 6.5, 0.02);
+    json closed = r.readJson("both_closed.json");
+    EXPECT_EQ(opacityOf(closed, "Spa_Tool_18.png"), 150);
+    EXPECT_EQ(opacityOf(closed, "Spa_Tool_19.png"), 150);
+    EXPECT_EQ(named(closed, "clock")["tag"], 0);
+}
+
+}  // namespace
+}  // namespace lumi::test
