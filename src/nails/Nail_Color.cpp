@@ -292,8 +292,6 @@ void Nail_Color::Images_Set() {
         addChild(settings_panel, 100);
     }
 
-    // A press still held when the last painting scene ended is over.
-    isAnyPopupOpen = 0;
     addStikerModificationPanel();
     addStikerTouchListener();
     loadSlotStickers();
@@ -456,6 +454,13 @@ void Nail_Color::sound_true(float) {
 void Nail_Color::playSound(const std::string& file) {
     AudioEngine::instance().stopAllEffects();
     AudioEngine::instance().playEffect(file);
+}
+
+// A sticker or panel button still held when the scene goes never sees its lift; the lock it took
+// must not outlive the scene.
+void Nail_Color::onExit() {
+    isAnyPopupOpen = 0;
+    Layer::onExit();
 }
 
 void Nail_Color::update(float) {

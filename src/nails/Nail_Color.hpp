@@ -37,6 +37,7 @@ class Nail_Color : public lumi::Layer {
     std::string gameClassName() const override { return side_.className; }
     bool init() override;
     void update(float dt) override;
+    void onExit() override;
 
     void onTouchesBegan(const std::vector<lumi::Touch*>& touches, lumi::Event* event);
     void onTouchesMoved(const std::vector<lumi::Touch*>& touches, lumi::Event* event);

@@ -247,5 +247,14 @@ TEST_F(NailsTest, DeletingAStickerHandsItsTagToTheNewestAndADragIsClamped) {
     EXPECT_EQ(r.readJson("globals.json")["isAnyPopupOpen"], 0);
 }
 
+TEST_F(NailsTest, AStickerHeldWhenTheFingerButtonFiresLeavesNoLockBehind) {
+    RunResult r = paint("nails_sticker_held_finish.script");
+    ASSERT_EQ(r.readJson("held.json")["isAnyPopupOpen"], 100) << "the sticker was not held";
+    auto scenes = r.events("scene");
+    ASSERT_FALSE(scenes.empty());
+    EXPECT_EQ(scenes.back()["name"], "Hand_Decoration");
+    EXPECT_EQ(r.readJson("globals.json")["isAnyPopupOpen"], 0);
+}
+
 }  // namespace
 }  // namespace lumi::test
