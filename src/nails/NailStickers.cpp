@@ -124,7 +124,7 @@ void Nail_Color::stickerTouchMoved(Sprite* sticker, Touch* touch) {
 void Nail_Color::stickerTouchEnded(Sprite*, Touch*) {
     if (settings_panel) settings_panel->showPanel();
     isAnyPopupOpen = 0;
-    paint_enabled = true;
+    resumePainting();
 }
 
 void Nail_Color::addStikerModificationPanel() {
@@ -177,7 +177,7 @@ bool Nail_Color::buttonTouchBegan(Sprite* button, Touch* touch) {
                 if (Node* newest = getChildByTag(last_tag)) newest->setTag(selected_tag);
             --last_tag;
             selected_tag = 0;
-            paint_enabled = true;
+            resumePainting();
             sticker_panel->runAction(MoveTo::create(0.1f, layout::point(kPanelOut.x, kPanelOut.y)));
             break;
         }
@@ -218,5 +218,5 @@ void Nail_Color::buttonTouchEnded(Sprite* button, Touch*) {
     if (button->getTag() != kDelete)
         if (Sprite* sticker = selectedSticker()) sticker->stopAllActions();
     isAnyPopupOpen = 0;
-    paint_enabled = true;
+    resumePainting();
 }

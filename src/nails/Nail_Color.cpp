@@ -426,7 +426,11 @@ void Nail_Color::switchCategory(int k) {
     set_touch_off();
     unschedule("set_touch_on");
     scheduleOnce([this](float dt) { set_touch_on(dt); }, 0.2f, "set_touch_on");
-    paint_enabled = (k == 0);
+    resumePainting();
+}
+
+void Nail_Color::resumePainting() {
+    paint_enabled = category == kColourCategory;
 }
 
 void Nail_Color::set_touch_off() {

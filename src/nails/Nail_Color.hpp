@@ -28,6 +28,7 @@ class Nail_Color : public lumi::Layer {
   public:
     static constexpr int kCategories = 3;
     static constexpr int kListCapacity = 15;
+    static constexpr int32_t kColourCategory = 0;
     // Seconds the scene waits for a picture it has asked for before it gives up on it.
     static constexpr float kSaveTimeLimit = 5.0f;
 
@@ -86,6 +87,8 @@ class Nail_Color : public lumi::Layer {
     void showList(int k);
     bool pickFromList(lumi::Vec2 location);
     void switchCategory(int k);
+    // The brush paints again after a sticker or a panel press, but only in the colour category.
+    void resumePainting();
 
     // Sticker handlers; `sticker` and `button` are the nodes the listener copy belongs to.
     void attachStickerListener(lumi::Sprite* sticker);

@@ -256,5 +256,27 @@ TEST_F(NailsTest, AStickerHeldWhenTheFingerButtonFiresLeavesNoLockBehind) {
     EXPECT_EQ(r.readJson("globals.json")["isAnyPopupOpen"], 0);
 }
 
+TEST_F(NailsTest, NothingPaintsInTheStickerCategoryAfterAStickerOrItsPanelWasTouched) {
+    RunResult r = paint("nails_sticker_category_paint.script");
+    Picture plain = readPng(r.data() / "PhotoMain_1.png");
+    ASSERT_EQ(plain.width, 253);
+    struct Stroke {
+        double x1, y1, x2, y2;
+        bool painted;
+    };
+    // In colour 1 (255, 0, 90), the one shown before any colour is picked.
+    for (Stroke s : {Stroke{300, 400, 450, 500, false}, Stroke{300, 650, 450, 700, false},
+                     Stroke{300, 330, 450, 360, true}}) {
+        int hits = 0;
+        for (double t = 0.1; t <= 0.9; t += 0.1)
+            hits += colourNear(plain, int(s.x1 + (s.x2 - s.x1) * t - kNailLeft),
+                               int(s.y1 + (s.y2 - s.y1) * t - kNailBottom), 255, 0, 90);
+        if (s.painted)
+            EXPECT_GE(hits, 7) << "stroke at y " << s.y1;
+        else
+            EXPECT_EQ(hits, 0) << "stroke at y " << s.y1;
+    }
+}
+
 }  // namespace
 }  // namespace lumi::test
