@@ -60,8 +60,9 @@ inline constexpr const char* kStickerImagePattern = "Stiker_move_%d.png";
 inline constexpr int kStickerImageCount = 10;
 // Sticker k of a slot carries the node tag kStickerTagBase + k.
 inline constexpr int32_t kStickerTagBase = 10000;
-// More stickers than any design holds; a file with more is hostile and read only this far.
-inline constexpr size_t kMaxSlotStickers = 200;
+// The most stickers a design holds: the scene adds no more, so every saved design is read back
+// whole; a file with more is hostile and read only this far. No child reaches it by play.
+inline constexpr size_t kMaxSlotStickers = 1000;
 
 // True only for the names of the sticker images, so a name read from a slot file never reaches
 // the file system as anything else.

@@ -1,6 +1,7 @@
 #include "app/Layout.hpp"
 #include "nails/Nail_Color.hpp"
 #include "platform/actions/Actions.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Sprite.hpp"
 #include "platform/core/Stage.hpp"
@@ -69,7 +70,10 @@ void Nail_Color::attachStickerListener(Sprite* sticker) {
 }
 
 void Nail_Color::addStiker(int item, float scale) {
+    if (last_tag - kStickerTagBase >= int32_t(kMaxSlotStickers)) return;
     ++last_tag;
+    if (last_tag - kStickerTagBase == int32_t(kMaxSlotStickers))
+        logf("nails", "%zu stickers, the most a design holds; no more are added", kMaxSlotStickers);
     Sprite* sticker = Sprite::create(layout::format(kStickerImagePattern, item));
     const int32_t a = Random::instance().rangeInt(300, 400);
     const int32_t b = Random::instance().rangeInt(375, 870);

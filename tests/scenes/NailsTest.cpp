@@ -278,5 +278,24 @@ TEST_F(NailsTest, NothingPaintsInTheStickerCategoryAfterAStickerOrItsPanelWasTou
     }
 }
 
+TEST_F(NailsTest, EveryStickerOfALargeDesignComesBackWhenTheNailIsReopened) {
+    constexpr int kStickers = 201;
+    std::string script = scenario("nails_many_stickers.script");
+    for (int i = 0; i < kStickers; ++i)
+        script += "tap 712 290\n";
+    // Save this nail, then tap nail 1 of the decoration (shape 8) to paint it again.
+    script += "tap 560 965\nwait 3\ntap 631 531\nwait 2.5\ndump reopened.json\n";
+    RunResult r = runScript(LUMI_GAME_RUNNER, script,
+                            {"--scene", "Nail_Color", "--assets", listCompletePack()});
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+
+    auto scenes = r.events("scene");
+    ASSERT_GE(scenes.size(), 3u);
+    EXPECT_EQ(scenes.back()["name"], "Nail_Color");
+    auto reopened = r.readJson("reopened.json");
+    EXPECT_EQ(nodesWithTag(reopened, 10000 + kStickers).size(), 1u);
+    EXPECT_TRUE(nodesWithTag(reopened, 10000 + kStickers + 1).empty());
+}
+
 }  // namespace
 }  // namespace lumi::test
