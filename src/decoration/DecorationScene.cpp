@@ -3,6 +3,7 @@
 #include "app/Layout.hpp"
 #include "app/SceneCatalogue.hpp"
 #include "app/SceneFactory.hpp"
+#include "nails/NailPicture.hpp"
 #include "platform/actions/Actions.hpp"
 #include "platform/actions/Animation.hpp"
 #include "platform/audio/AudioEngine.hpp"
@@ -390,7 +391,9 @@ void DecorationScene::Images_Set() {
     const std::string texture = nailTexture(textureOfCurrentNail());
     for (int k = 0; k < kNailSlotCount; ++k) {
         nail_images_[k] =
-            side.isVisbal[k + 1] ? writable(formatSlotName(side.photo, k + 1)) : blankNail();
+            side.isVisbal[k + 1]
+                ? savedPictureOrBlank(writable(formatSlotName(side.photo, k + 1)), blankNail())
+                : blankNail();
         auto place = [&](Sprite*& slot, const std::string& image) {
             if (slot) slot->removeFromParent();
             slot = Sprite::create(image);

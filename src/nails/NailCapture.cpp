@@ -52,20 +52,27 @@ void Nail_Color::finishWith(int32_t mode, Sprite* button) {
 void Nail_Color::Photo_Screen() {
     const NailSideTable& files = nailSide(side_.slots);
     Stage::instance().purgeCachedData();
+    // Nothing of an earlier save may stand in for a file this save fails to write.
     removeWritable(files.normalPhotoWithStickers);
+    removeWritable(files.normalPhotoPlain);
 
     for (int32_t slot : targetSlots()) {
+        isVisbal(slot) = false;
         removeWritable(photoFileName(side_.slots, slot));
+        removeWritable(photoMainFileName(side_.slots, slot));
         removeWritable(slotFileName(side_.slots, slot));
+        bool written = true;
         for (int32_t tag = kStickerTagBase; tag <= last_tag; ++tag) {
             auto* sticker = dynamic_cast<Sprite*>(getChildByTag(tag));
             if (!sticker) continue;
-            insertObjectPosition(side_.slots, sticker->getFileName(), sticker->getPositionX(),
-                                 sticker->getPositionY(), sticker->getRotation(),
-                                 sticker->getScale(), tag - kStickerTagBase, slot);
+            written &=
+                insertObjectPosition(side_.slots, sticker->getFileName(), sticker->getPositionX(),
+                                     sticker->getPositionY(), sticker->getRotation(),
+                                     sticker->getScale(), tag - kStickerTagBase, slot);
         }
         if (last_tag == kStickerTagBase && !writableExists(slotFileName(side_.slots, slot)))
-            copySlotSeed(side_.slots, slot);
+            written &= copySlotSeed(side_.slots, slot);
+        slot_file_written[slot] = written;
     }
 
     const Size size = bg->getContentSize();
@@ -90,13 +97,18 @@ void Nail_Color::Photo_Screen() {
     scheduleOnce([this](float dt) { giveUpOnSave(dt); }, kSaveTimeLimit, "giveUpOnSave");
 }
 
+// Cuts only from the two full-size captures of this save; until both are on disk it looks again.
 void Nail_Color::Nail_Masking(float) {
     const NailSideTable& files = nailSide(side_.slots);
+    if (!writableExists(files.normalPhotoWithStickers) || !writableExists(files.normalPhotoPlain)) {
+        scheduleOnce([this](float dt) { Nail_Masking(dt); }, 0.1f, "Nail_Masking");
+        return;
+    }
     const Size size = nail->getContentSize();
     const Vec2 anchor = cropAnchor();
     const std::vector<int32_t> slots = targetSlots();
 
-    auto cut = [&](Sprite* source, std::string (*pictureName)(NailSide, int32_t), bool marks) {
+    auto cut = [&](Sprite* source, std::string (*pictureName)(NailSide, int32_t)) {
         source->setPosition(anchor);
         for (int32_t slot : slots) {
             if (RenderTexture* picture = RenderTexture::create(int(size.width), int(size.height))) {
@@ -107,27 +119,42 @@ void Nail_Color::Nail_Masking(float) {
                 picture->end();
                 picture->saveToFile(pictureName(side_.slots, slot));
             }
-            if (!marks) continue;
-            if (slots.size() > 1) nailTexture(slot) = nailTexture(whichNail());
-            isVisbal(slot) = true;
         }
     };
 
     crop_source = freshCapture(files.normalPhotoWithStickers);
-    cut(crop_source.get(), photoFileName, true);
+    cut(crop_source.get(), photoFileName);
     RefPtr<Sprite> plain = freshCapture(files.normalPhotoPlain);
-    cut(plain.get(), photoMainFileName, false);
+    cut(plain.get(), photoMainFileName);
 
     Stage::instance().purgeCachedData();
     schedule([this](float dt) { View_Transfar(dt); }, 0.1f, "View_Transfar");
 }
 
+bool Nail_Color::slotSaved(int32_t slot) const {
+    return slot_file_written[slot] && writableExists(slotFileName(side_.slots, slot)) &&
+           writableExists(photoFileName(side_.slots, slot)) &&
+           writableExists(photoMainFileName(side_.slots, slot));
+}
+
+std::string Nail_Color::markSavedSlots() {
+    std::string missing;
+    for (int32_t slot : targetSlots()) {
+        if (!slotSaved(slot)) {
+            missing += (missing.empty() ? "" : ", ") + std::to_string(slot);
+            continue;
+        }
+        if (apply_mode != 1) nailTexture(slot) = nailTexture(whichNail());
+        isVisbal(slot) = true;
+    }
+    return missing;
+}
+
 void Nail_Color::View_Transfar(float) {
-    const bool done = apply_mode == 1 ? writableExists(photoFileName(side_.slots, whichNail()))
-                                      : writableExists(photoFileName(side_.slots, 5)) &&
-                                            writableExists(slotFileName(side_.slots, 5));
-    if (!done) return;
+    for (int32_t slot : targetSlots())
+        if (!slotSaved(slot)) return;
     unschedule("View_Transfar");
+    markSavedSlots();
     leaveToDecoration();
 }
 
@@ -149,22 +176,15 @@ void Nail_Color::leaveToDecoration() {
     set_touch_on(0);
 }
 
-// A picture or slot file that never appears must not keep the scene behind the loading
-// overlay with input off: the slots without their pictures are given up and the player goes on.
+// A file of the save that never appears must not keep the scene behind the loading overlay with
+// input off: the slots that lack one stay not saved, and the player goes on.
 void Nail_Color::giveUpOnSave(float) {
     if (leaving) return;
     unschedule("Nail_Masking");
     unschedule("View_Transfar");
-    std::string missing;
-    for (int32_t slot : targetSlots()) {
-        if (writableExists(photoFileName(side_.slots, slot)) &&
-            writableExists(photoMainFileName(side_.slots, slot)))
-            continue;
-        isVisbal(slot) = false;
-        missing += (missing.empty() ? "" : ", ") + std::to_string(slot);
-    }
+    const std::string missing = markSavedSlots();
     log("nails", "design not saved in time" +
-                     (missing.empty() ? std::string() : "; slots without pictures: " + missing));
+                     (missing.empty() ? std::string() : "; slots not saved: " + missing));
     leaveToDecoration();
 }
 

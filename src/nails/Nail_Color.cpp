@@ -5,6 +5,7 @@
 #include "app/Layout.hpp"
 #include "app/SceneFactory.hpp"
 #include "nails/NailGlobals.hpp"
+#include "nails/NailPicture.hpp"
 #include "platform/actions/Actions.hpp"
 #include "platform/audio/AudioEngine.hpp"
 #include "platform/core/Log.hpp"
@@ -126,11 +127,12 @@ bool Nail_Color::init() {
     addChild(finger, 0);
 
     const int32_t slot = whichNail();
-    std::string nailImage = blankNailImage();
-    if (isVisbal(slot)) {
-        nailImage = FileUtils::instance().writablePathFor(photoMainFileName(side_.slots, slot));
-        TextureCache::instance().removeTextureForKey(nailImage);
-    }
+    const std::string nailImage =
+        isVisbal(slot)
+            ? savedPictureOrBlank(
+                  FileUtils::instance().writablePathFor(photoMainFileName(side_.slots, slot)),
+                  blankNailImage())
+            : blankNailImage();
     nail = Sprite::create(nailImage);
     nail->setPosition(layout::point(side_.nailPlace.x, side_.nailPlace.y));
     nail->setScale(rx, ry);

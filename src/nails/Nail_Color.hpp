@@ -101,6 +101,10 @@ class Nail_Color : public lumi::Layer {
     lumi::Sprite* selectedSticker() const;
 
     void finishWith(int32_t mode, lumi::Sprite* button);
+    // Every file of the slot was written by this save.
+    bool slotSaved(int32_t slot) const;
+    // Marks the saved target slots; the others, listed in the result, stay not saved.
+    std::string markSavedSlots();
     void giveUpOnSave(float dt);
     void leaveToDecoration();
 
@@ -145,6 +149,7 @@ class Nail_Color : public lumi::Layer {
     lumi::LayerColor* loading_layer = nullptr;
     lumi::Sprite* loading_sprite = nullptr;
     lumi::RefPtr<lumi::Sprite> crop_source;
+    bool slot_file_written[kNailSlotCount + 1] = {};
 
     // Set once Images_Set has built the controls; touches before it are ignored.
     bool images_ready = false;

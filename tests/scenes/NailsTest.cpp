@@ -297,5 +297,45 @@ TEST_F(NailsTest, EveryStickerOfALargeDesignComesBackWhenTheNailIsReopened) {
     EXPECT_TRUE(nodesWithTag(reopened, 10000 + kStickers + 1).empty());
 }
 
+// Every file of a slot is written by each save, or the save does not count.
+class NailsWriteFailTest : public NailsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NailsWriteFailTest, AFileOfTheSlotThatIsNotWrittenLeavesTheBlankNail) {
+    std::string script = scenario("nails_resave.script");
+    script += std::string("fault write-fail ") + GetParam() + "\n";
+    script += "tap 560 965\nwait 6.5\nglobals globals.json\ndump decoration.json\n";
+    script += "tap 631 531\nwait 2.5\ndump reopened.json\n";
+    RunResult r = runScript(LUMI_GAME_RUNNER, script,
+                            {"--scene", "Nail_Color", "--assets", listCompletePack()});
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    ASSERT_EQ(nodesWithImage(r.readJson("first.json"), "PhotoMain_1.png").size(), 1u)
+        << "the first save did not come back";
+
+    EXPECT_EQ(r.readJson("globals.json")["is_Visbal"][1], false);
+    EXPECT_TRUE(nodesWithImage(r.readJson("decoration.json"), "Photo_1.png").empty());
+    auto reopened = r.readJson("reopened.json");
+    EXPECT_TRUE(nodesWithImage(reopened, "PhotoMain_1.png").empty());
+    auto blank = nodesWithImage(reopened, "Nail_Whilte_Color_8.png");
+    ASSERT_FALSE(blank.empty());
+    EXPECT_EQ(blank[0]["w"], 253);
+    EXPECT_EQ(blank[0]["h"], 639);
+    auto logs = logTexts(r);
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                            [](const std::string& t) {
+                                return t.find("design not saved in time") != std::string::npos;
+                            }),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nails, NailsWriteFailTest,
+                         ::testing::Values("PhotoMain_*", "normal_Photo_1.png", "GameData_*",
+                                           "normal_Photo_*"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
+
 }  // namespace
 }  // namespace lumi::test
