@@ -1,11 +1,13 @@
 #include "app/Layout.hpp"
 
+#include <cmath>
 #include <cstdio>
 
 #include "app/Globals.hpp"
 #include "platform/actions/Actions.hpp"
 #include "platform/core/Node.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/input/Touch.hpp"
 
 namespace layout {
 
@@ -44,6 +46,25 @@ Action* pulse(float baseScale, float factor) {
     return Repeat::create(Sequence::create(ScaleTo::create(0.3f, baseScale * factor),
                                            ScaleTo::create(0.3f, baseScale)),
                           kRepeatForever);
+}
+
+Action* pulseAfter(float delay, float baseScale, float factor) {
+    return Sequence::create(DelayTime::create(delay),
+                            static_cast<FiniteTimeAction*>(pulse(baseScale, factor)));
+}
+
+bool hits(const Node* node, Vec2 point) {
+    return node->getBoundingBox().containsPoint(point);
+}
+
+bool touchHits(const Node* node, const Touch* touch) {
+    const Vec2 local = node->convertTouchToNodeSpace(touch);
+    const Size size = node->getContentSize();
+    return Rect{0, 0, size.width, size.height}.containsPoint(local);
+}
+
+bool isTap(Vec2 down, Vec2 up) {
+    return std::hypot(down.x - up.x, down.y - up.y) < kTapSlop;
 }
 
 std::string format(const char* pattern, int value) {

@@ -7,6 +7,7 @@
 namespace lumi {
 class Node;
 class Action;
+class Touch;
 }  // namespace lumi
 
 // The layout convention every scene follows, resting on `screenSize`.
@@ -26,6 +27,16 @@ lumi::Action* pressBounce();
 void park(lumi::Node* node);
 // A category or chooser button's endless pulse between its scale and `factor` of it.
 lumi::Action* pulse(float baseScale, float factor);
+// The same pulse, starting after `delay` seconds.
+lumi::Action* pulseAfter(float delay, float baseScale, float factor);
+
+// Whether `point`, in the space of the node's parent, lies in the node's bounding box.
+bool hits(const lumi::Node* node, lumi::Vec2 point);
+// Whether the touch lies on the node's own rectangle (0, 0, width, height) in its node space.
+bool touchHits(const lumi::Node* node, const lumi::Touch* touch);
+// A finger that travels this far or more between down and up was dragging, not tapping.
+inline constexpr float kTapSlop = 10;
+bool isTap(lumi::Vec2 down, lumi::Vec2 up);
 
 // printf-style formatting of a name pattern such as "Main_Level_%d.png".
 std::string format(const char* pattern, int value);

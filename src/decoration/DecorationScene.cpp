@@ -3,6 +3,7 @@
 #include "app/Layout.hpp"
 #include "app/SceneCatalogue.hpp"
 #include "app/SceneFactory.hpp"
+#include "nails/NailPicture.hpp"
 #include "platform/actions/Actions.hpp"
 #include "platform/actions/Animation.hpp"
 #include "platform/audio/AudioEngine.hpp"
@@ -26,13 +27,7 @@ namespace {
 
 constexpr const char* kTag = "decoration";
 constexpr const char* kFlyingCopy = "Hand_main_item_%d_%d.png";
-constexpr float kListGap = 40;
-const Size kListView{140, 620};
-constexpr Vec2 kListShown{10, 60};
-constexpr Vec2 kListWaiting{760, 60};
-constexpr Vec2 kListAway{800, 60};
-// A finger that travels this far between down and up was dragging the list, not picking.
-constexpr float kTapSlop = 10;
+constexpr float kListItemX = 80;
 
 Vec2 parkedPoint() {
     uint32_t r1 = Random::instance().next32();
@@ -46,10 +41,6 @@ std::string writable(const std::string& name) {
 
 Vec2 lastTouchInLayer(const Node* layer, const std::vector<Touch*>& touches) {
     return layer->convertToNodeSpace(touches.back()->getLocation());
-}
-
-FiniteTimeAction* finite(Action* action) {
-    return static_cast<FiniteTimeAction*>(action);
 }
 
 }  // namespace
@@ -126,7 +117,7 @@ void DecorationScene::captureBarePicture() {
     for (size_t i = 0; i < table_.pictures.size(); ++i)
         if (table_.pictures[i].captured && pictures_[i]) capture->visitNode(pictures_[i]);
     capture->end();
-    capture->saveToFile(nailSide(table_.side).bareMask);
+    capture->saveToFile(side_.bareMask);
 }
 
 void DecorationScene::buildPanel() {
@@ -142,51 +133,21 @@ void DecorationScene::buildPanel() {
     const size_t count = std::min<size_t>(table_.categories.size(), kMaxCategories);
     for (size_t c = 0; c < count; ++c) {
         const DecorationCategory& cat = table_.categories[c];
-        const int k = int(c) + 1;
-        item_counts_[c] = std::min<int32_t>(cat.itemCount, kMaxCategoryItems);
-
         Sprite* button = Sprite::create(cat.button);
         button->setScale(layout::rx(), layout::ry());
         addChild(button, 11);
         category_buttons_[c] = button;
-
-        ScrollView* list = ScrollView::create(kListView);
-        float acc = 0;
-        for (int i = 1; i <= item_counts_[c]; ++i) {
-            Sprite* item = Sprite::create(layout::format(cat.listPattern, k, i));
-            const float h = item->getContentSize().height;
-            item->setPosition(80, acc + h / 2);
-            list->addChild(item);
-            items_[c][i - 1] = item;
-            acc += h + kListGap;
-        }
-        const float width = items_[c][0] ? items_[c][0]->getContentSize().width : 0;
-        list->setContentSize(Size{width, acc});
-        list->setDirection(ScrollView::Direction::Vertical);
-        list->setPosition(kListWaiting);
-        list->setContentOffset(Vec2{0, kListView.height - acc});
-        list->setScale(s);
-        side_panel_->addChild(list);
-        item_lists_[c] = list;
+        item_lists_[c].build(side_panel_, cat.listPattern, int(c) + 1, cat.itemCount, kListItemX);
     }
 
     category_ = 1;
     if (count > 0) {
-        showList(1);
-        category_buttons_[0]->runAction(
-            Sequence::create(DelayTime::create(1.5f), finite(layout::pulse(s, 1.1f))));
+        item_lists_[0].show();
+        category_buttons_[0]->runAction(layout::pulseAfter(1.5f, s, 1.1f));
     }
     for (size_t c = 0; c < count; ++c)
         category_buttons_[c]->setPosition(layout::point(table_.categories[c].buttonPosition.x,
                                                         table_.categories[c].buttonPosition.y));
-}
-
-void DecorationScene::showList(int k) {
-    ScrollView* list = item_lists_[k - 1];
-    list->setPosition(kListShown);
-    const Size extent = list->getContainer()->getContentSize();
-    list->setContentOffset(Vec2{0, kListView.height - extent.height});
-    list->setContentOffsetInDuration(Vec2{0, 0}, 2.0f);
 }
 
 void DecorationScene::update(float) {
@@ -215,10 +176,10 @@ bool DecorationScene::tapNail(Vec2 p) {
     // Before Images_Set there are no nail pictures, so early touches find none.
     for (int k = 0; k < kNailSlotCount; ++k) {
         Sprite* photo = nail_photos_[k];
-        if (!photo || !photo->getBoundingBox().containsPoint(p)) continue;
+        if (!photo || !layout::hits(photo, p)) continue;
 
         set_touch_off();
-        *nailSide(table_.side).whichNail = k + 1;
+        *side_.whichNail = k + 1;
         scheduleOnce([this](float dt) { Loding_Screen(dt); }, 0.5f, "Loding_Screen");
         tap_hint_->stopAllActions();
         layout::park(tap_hint_);
@@ -244,44 +205,37 @@ void DecorationScene::switchCategory(Vec2 p) {
     const float s = layout::scale();
     for (int k = 1; k <= int(table_.categories.size()) && k <= kMaxCategories; ++k) {
         if (k == category_ || category_lock_) continue;
-        if (!category_buttons_[k - 1]->getBoundingBox().containsPoint(p)) continue;
+        if (!layout::hits(category_buttons_[k - 1], p)) continue;
 
         category_lock_ = true;
         selected_item_ = 0;
         category_buttons_[category_ - 1]->stopAllActions();
         category_buttons_[k - 1]->runAction(layout::pulse(s, 0.9f));
-        item_lists_[category_ - 1]->setPosition(kListAway);
+        item_lists_[category_ - 1].sendAway();
         category_ = k;
-        showList(k);
+        item_lists_[k - 1].show();
         scheduleOnce([this](float dt) { touch_true(dt); }, 0.5f, "touch_true");
     }
 }
 
 void DecorationScene::pickItem(Vec2 p, Vec2 world) {
-    if (began_point_.distance(p) >= kTapSlop) return;
-    ScrollView* list = item_lists_[category_ - 1];
-    if (!list) return;
-    const Rect shown{list->getPosition(), list->getViewSize()};
-    if (!shown.containsPoint(side_panel_->convertToNodeSpace(world))) return;
+    if (!layout::isTap(began_point_, p)) return;
+    const ItemList& list = item_lists_[category_ - 1];
+    if (!list.view || !list.contains(world)) return;
+    const int32_t i = list.itemAt(world);
+    if (i == 0 || i == selected_item_) return;
 
-    const Vec2 q = list->convertToNodeSpace(world) - list->getContentOffset();
-    for (int i = 1; i <= item_counts_[category_ - 1]; ++i) {
-        Sprite* item = items_[category_ - 1][i - 1];
-        if (i == selected_item_ || !item->getBoundingBox().containsPoint(q)) continue;
-
-        item->runAction(layout::pressBounce());
-        selected_item_ = i;
-        if (category_ != 1) {
-            Sprite* copy = Sprite::create(layout::format(kFlyingCopy, category_, i));
-            copy->setPosition(p);
-            addChild(copy, 10);
-            copy->runAction(Sequence::create(MoveTo::create(0.5f, accessory_places_[category_ - 1]),
-                                             MoveTo::create(0, parkedPoint())));
-        }
-        unschedule("item_move");
-        scheduleOnce([this](float dt) { item_move(dt); }, 0.5f, "item_move");
-        return;
+    list.items[i - 1]->runAction(layout::pressBounce());
+    selected_item_ = i;
+    if (category_ != 1) {
+        Sprite* copy = Sprite::create(layout::format(kFlyingCopy, category_, i));
+        copy->setPosition(p);
+        addChild(copy, 10);
+        copy->runAction(Sequence::create(MoveTo::create(0.5f, accessory_places_[category_ - 1]),
+                                         MoveTo::create(0, parkedPoint())));
     }
+    unschedule("item_move");
+    scheduleOnce([this](float dt) { item_move(dt); }, 0.5f, "item_move");
 }
 
 // --- Scheduled work ---------------------------------------------------------------------------
@@ -298,13 +252,12 @@ void DecorationScene::item_move(float) {
     complete_particle_->setPosition(accessory_places_[category_ - 1]);
     complete_particle_->resetSystem();
 
-    if (cat.changesShape && table_.shape) {
-        *table_.shape = selected_item_;
+    if (cat.changesShape && side_.shape) {
+        *side_.shape = selected_item_;
         Loding_Screen(0);
-        const NailSideTable& side = nailSide(table_.side);
         for (int k = 1; k <= kNailSlotCount; ++k) {
-            side.nailTexture[k] = 0;
-            side.isVisbal[k] = false;
+            side_.nailTexture[k] = 0;
+            side_.isVisbal[k] = false;
         }
         texture_Change();
     }
@@ -323,7 +276,7 @@ void DecorationScene::texture_Change() {
 }
 
 void DecorationScene::set_Imgaes(float dt) {
-    const std::string capture = writable(nailSide(table_.side).bareMask);
+    const std::string capture = writable(side_.bareMask);
     if (!FileUtils::instance().isFileExist(capture)) {
         capture_wait_ += dt;
         if (capture_wait_ >= kCaptureTimeLimit - 1e-4f) giveUpOnCapture();
@@ -331,66 +284,31 @@ void DecorationScene::set_Imgaes(float dt) {
     }
     unschedule("set_Imgaes");
     const DecorationPicture& overlay = table_.pictures[size_t(table_.nailsOverlay)];
-    Mask_Sprite(picture(overlay), capture, layout::point(overlay.position.x, overlay.position.y),
-                layout::point(384, 512), true);
+    addChild(Mask_Sprite(picture(overlay), capture,
+                         layout::point(overlay.position.x, overlay.position.y),
+                         layout::point(384, 512), true),
+             2, kMaskTag);
     Images_Set();
-    if (loading_layer_) {
-        loading_layer_->removeFromParent();
-        loading_layer_ = nullptr;
-        loading_sprite_ = nullptr;
-    }
+    loading_.remove();
 }
 
 void DecorationScene::giveUpOnCapture() {
-    logf(kTag, "%s was never written; the nails are shown without the mask",
-         nailSide(table_.side).bareMask);
+    logf(kTag, "%s was never written; the nails are shown without the mask", side_.bareMask);
     unschedule("set_Imgaes");
     Images_Set();
-    if (loading_layer_) {
-        loading_layer_->removeFromParent();
-        loading_layer_ = nullptr;
-        loading_sprite_ = nullptr;
-    }
+    loading_.remove();
     set_touch_on();
-}
-
-void DecorationScene::Mask_Sprite(const std::string& mask_image, const std::string& picture_file,
-                                  Vec2 mask_pos, Vec2 picture_pos, bool inverted) {
-    Sprite* picture = Sprite::create(picture_file);
-    picture->setAnchorPoint(Vec2{0, 0});
-    picture->setScale(layout::rx(), layout::ry());
-
-    ClippingNode* outer = ClippingNode::create(picture);
-    const Size size = picture->getContentSize();
-    outer->setContentSize(
-        Size{size.width * picture->getScaleX(), size.height * picture->getScaleY()});
-    outer->setAnchorPoint(Vec2{0.5f, 0.5f});
-    outer->setPosition(picture_pos);
-
-    Node* stencil = Node::create();
-    ClippingNode* inner = ClippingNode::create(stencil);
-    inner->setInverted(inverted);
-    inner->setAlphaThreshold(0.05f);
-    inner->addChild(picture);
-    inner->addChild(Node::create());
-
-    Sprite* mask = Sprite::create(mask_image);
-    mask->setScale(layout::rx(), layout::ry());
-    mask->setPosition(mask_pos);
-    mask->setRotation(0);
-    stencil->addChild(mask);
-
-    outer->addChild(inner);
-    addChild(outer, 2, kMaskTag);
 }
 
 void DecorationScene::Images_Set() {
     size_Change();
-    const NailSideTable& side = nailSide(table_.side);
-    const std::string texture = nailTexture(textureOfCurrentNail());
+    const std::string texture = textureImage(side_, textureOfCurrentNail());
+    const std::string blank = blankNailImage(side_);
     for (int k = 0; k < kNailSlotCount; ++k) {
         nail_images_[k] =
-            side.isVisbal[k + 1] ? writable(formatSlotName(side.photo, k + 1)) : blankNail();
+            side_.isVisbal[k + 1]
+                ? savedPictureOrBlank(writable(formatSlotName(side_.photo, k + 1)), blank)
+                : blank;
         auto place = [&](Sprite*& slot, const std::string& image) {
             if (slot) slot->removeFromParent();
             slot = Sprite::create(image);
@@ -401,7 +319,7 @@ void DecorationScene::Images_Set() {
             addChild(slot, 0);
         };
         place(nail_photos_[k], nail_images_[k]);
-        place(nail_overlays_[k], shapeOverlay());
+        place(nail_overlays_[k], shapeOverlayImage(side_));
         place(nail_textures_[k], texture);
     }
     schedule([this](float dt) { hint_Animation(dt); }, 5.0f, "hint_Animation");
@@ -414,18 +332,7 @@ void DecorationScene::hint_Animation(float) {
 }
 
 void DecorationScene::Loding_Screen(float) {
-    if (loading_layer_) return;
-    loading_layer_ = LayerColor::create(Color4B{15, 15, 15, 150});
-    loading_layer_->setPosition(Vec2{0, 0});
-    addChild(loading_layer_, 150, kLoadingTag);
-
-    loading_sprite_ = Sprite::create("Loding_1.png");
-    loading_sprite_->setScale(layout::rx(), layout::ry());
-    loading_sprite_->setPosition(layout::point(384, 512));
-    loading_layer_->addChild(loading_sprite_, 10);
-    Animation* frames = Animation::createWithFileNames(
-        {"Loding_1.png", "Loding_2.png", "Loding_3.png", "Loding_4.png"}, 0.5f);
-    loading_sprite_->runAction(RepeatForever::create(Animate::create(frames)));
+    loading_.show(this);
 }
 
 void DecorationScene::set_touch_off() {
@@ -440,13 +347,8 @@ void DecorationScene::set_touch_on() {
 
 void DecorationScene::size_Change() {
     if (table_.placements.empty()) return;
-    const int32_t shapes = int32_t(table_.placements.size());
-    if (table_.shape && (*table_.shape < 1 || *table_.shape > shapes)) {
-        logf(kTag, "nail shape %d is not one of 1 to %d; shape %d is used", *table_.shape, shapes,
-             shapes);
-        *table_.shape = shapes;
-    }
-    const NailPlacement& row = table_.placements[size_t(currentShape() - 1)];
+    const size_t shape = size_t(currentShape(side_));
+    const NailPlacement& row = table_.placements[std::min(shape, table_.placements.size()) - 1];
     for (int k = 0; k < kNailSlotCount; ++k) {
         placement_.place[k] = layout::point(row.place[k].x, row.place[k].y);
         placement_.scaleX[k] = row.scaleX[k];
@@ -455,35 +357,15 @@ void DecorationScene::size_Change() {
     }
 }
 
-int32_t DecorationScene::currentShape() const {
-    return table_.shape ? *table_.shape : 1;
-}
-
 std::string DecorationScene::picture(const DecorationPicture& p) const {
     return p.number ? layout::format(p.pattern, *p.number) : std::string(p.pattern);
 }
 
-std::string DecorationScene::blankNail() const {
-    return table_.shape ? layout::format(table_.blankNail, currentShape())
-                        : std::string(table_.blankNail);
-}
-
-std::string DecorationScene::shapeOverlay() const {
-    return table_.shape ? layout::format(table_.shapeOverlay, currentShape())
-                        : std::string(table_.shapeOverlay);
-}
-
-std::string DecorationScene::nailTexture(int32_t texture) const {
-    return table_.shape ? layout::format(table_.texture, currentShape(), texture)
-                        : layout::format(table_.texture, texture);
-}
-
 int32_t DecorationScene::textureOfCurrentNail() const {
-    const NailSideTable& side = nailSide(table_.side);
-    int32_t which = *side.whichNail;
+    int32_t which = *side_.whichNail;
     if (!isSlotNumber(which)) {
         logf(kTag, "current nail %d is not a slot; nail 1 is used", which);
         which = 1;
     }
-    return side.nailTexture[which];
+    return side_.nailTexture[which];
 }

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "nails/DesignSlots.hpp"
+#include "nails/ItemList.hpp"
+#include "nails/LoadingOverlay.hpp"
 #include "platform/core/Layer.hpp"
 #include "platform/core/Types.hpp"
 #include "platform/input/EventListener.hpp"
 
 namespace lumi {
-class LayerColor;
 class ParticleSystem;
-class ScrollView;
 class Sprite;
 class Touch;
 }  // namespace lumi
@@ -31,15 +31,14 @@ struct NailPlacement {
 // `*number` when the picture follows a global (a nail shape or an accessory), else taken as is.
 struct DecorationPicture {
     const char* pattern;
-    int32_t* number;
+    int32_t* number = nullptr;
     lumi::Vec2 position;
-    int z;
-    bool captured;      // part of the bare picture drawn again by the mask
-    bool afterCapture;  // added only once the capture is taken
+    int z = 0;
+    bool captured = false;      // part of the bare picture drawn again by the mask
+    bool afterCapture = false;  // added only once the capture is taken
 };
 
 inline constexpr int kMaxCategories = 4;
-inline constexpr int kMaxCategoryItems = 15;
 inline constexpr int kMaxChangedPictures = 2;
 
 // One category of the accessory panel. Putting item i on shows `pattern` with i on every changed
@@ -51,10 +50,11 @@ struct DecorationCategory {
     int32_t itemCount;
     lumi::Vec2 place;
     int changedPictures[kMaxChangedPictures];  // indexes into the pictures, -1 for none
-    bool changesShape;                         // the nail shape: clears the run's designs
+    bool changesShape = false;                 // the nail shape: clears the run's designs
 };
 
-// Everything in which the hand and the foot decoration differ.
+// Everything in which the hand and the foot decoration differ beyond the side itself
+// (NailSide.hpp: shapes, nail pictures, slot files and globals).
 struct DecorationTable {
     NailSide side;
     const char* paintingScene;
@@ -62,12 +62,7 @@ struct DecorationTable {
     std::vector<DecorationPicture> pictures;
     int background;    // index of the background picture
     int nailsOverlay;  // index of the nails overlay, which is also the mask image
-    // Null on the foot, which has one nail shape: its names then take no shape number.
-    int32_t* shape;
-    std::vector<NailPlacement> placements;  // by shape, from shape 1
-    const char* blankNail;                  // with the shape
-    const char* shapeOverlay;               // with the shape
-    const char* texture;                    // with the shape (if any) and the texture number
+    std::vector<NailPlacement> placements;  // by shape, from shape 1; one per shape of the side
     std::vector<DecorationCategory> categories;
 };
 
@@ -89,8 +84,6 @@ class DecorationScene : public lumi::Layer {
     void texture_Change();
     void set_Imgaes(float dt);
     void Images_Set();
-    void Mask_Sprite(const std::string& mask_image, const std::string& picture_file,
-                     lumi::Vec2 mask_pos, lumi::Vec2 picture_pos, bool inverted);
     void hint_Animation(float dt);
     void Loding_Screen(float dt);
     void set_touch_off();
@@ -99,17 +92,13 @@ class DecorationScene : public lumi::Layer {
     void item_move(float dt);
 
   protected:
-    explicit DecorationScene(const DecorationTable& table) : table_(table) {}
+    explicit DecorationScene(const DecorationTable& table)
+        : table_(table), side_(nailSide(table.side)) {}
 
   private:
     static constexpr int kMaskTag = 99999;
-    static constexpr int kLoadingTag = 10;
 
-    int32_t currentShape() const;
     std::string picture(const DecorationPicture& p) const;
-    std::string blankNail() const;
-    std::string shapeOverlay() const;
-    std::string nailTexture(int32_t texture) const;
     int32_t textureOfCurrentNail() const;
     void addPicture(int index);
     void captureBarePicture();
@@ -117,11 +106,11 @@ class DecorationScene : public lumi::Layer {
     bool tapNail(lumi::Vec2 p);
     void switchCategory(lumi::Vec2 p);
     void pickItem(lumi::Vec2 p, lumi::Vec2 world);
-    void showList(int k);
     // The capture never came: the nails are shown unmasked so that the scene stays usable.
     void giveUpOnCapture();
 
     const DecorationTable& table_;
+    const NailSideTable& side_;
     SettingPanel* settings_panel_ = nullptr;
     lumi::EventListenerTouchAllAtOnce* touch_listener_ = nullptr;
     lumi::Vec2 nail_tips_[kNailSlotCount];
@@ -136,14 +125,11 @@ class DecorationScene : public lumi::Layer {
     lumi::Sprite* nail_textures_[kNailSlotCount] = {};
     lumi::Sprite* side_panel_ = nullptr;
     lumi::Sprite* category_buttons_[kMaxCategories] = {};
-    lumi::ScrollView* item_lists_[kMaxCategories] = {};
-    lumi::Sprite* items_[kMaxCategories][kMaxCategoryItems] = {};
-    int32_t item_counts_[kMaxCategories] = {};
+    ItemList item_lists_[kMaxCategories];
     int32_t category_ = 1;
     int32_t selected_item_ = 0;
     bool category_lock_ = false;
     lumi::ParticleSystem* complete_particle_ = nullptr;
-    lumi::LayerColor* loading_layer_ = nullptr;
-    lumi::Sprite* loading_sprite_ = nullptr;
+    LoadingOverlay loading_;
     float capture_wait_ = 0;
 };

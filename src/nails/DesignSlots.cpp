@@ -119,10 +119,6 @@ bool checkSlot(int32_t slot, const char* operation) {
 
 }  // namespace
 
-const NailSideTable& nailSide(NailSide side) {
-    return side == NailSide::Foot ? kFootSide : kHandSide;
-}
-
 bool isSlotNumber(int32_t slot) {
     return slot >= 1 && slot <= kNailSlotCount;
 }

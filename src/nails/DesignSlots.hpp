@@ -5,41 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "nails/NailGlobals.hpp"
+#include "nails/NailSide.hpp"
 
 // The design slots of the nail salon: one per nail and side, kept in the writable directory as a
 // property-list sticker list and PNG pictures. The hand and the foot share the code and differ only
-// in the names of their files and globals.
-
-enum class NailSide { Hand, Foot };
-
-// File names take the slot number in place of "%d"; the others are working files of one side.
-struct NailSideTable {
-    const char* slotFile;                 // the sticker list; the seed asset has the same name
-    const char* photo;                    // the painted nail with its stickers, cropped to the nail
-    const char* photoMain;                // the same crop without stickers
-    const char* normalPhotoWithStickers;  // full-size capture, the crop source
-    const char* normalPhotoPlain;         // the same without stickers
-    const char* stickerToSave;            // background and finger, the painting scene's mask
-    const char* bareMask;                 // the bare hand or foot, the decoration scene's mask
-    int32_t* whichNail;
-    bool* isVisbal;
-    int32_t* nailTexture;
-};
-
-inline constexpr NailSideTable kHandSide{
-    "GameData_%d.plist",  "Photo_%d.png",       "PhotoMain_%d.png",
-    "normal_Photo_2.png", "normal_Photo_1.png", "StikerToSave_1.png",
-    "hand_1.png",         &Which_Nail,          is_Visbal,
-    Nail_texture,
-};
-inline constexpr NailSideTable kFootSide{
-    "LegGameData_%d.plist",  "LegPhoto_%d.png",    "LegPhotoMain_%d.png", "Legnormal_Photo_2.png",
-    "Legnormal_Photo_1.png", "StikerToSave_2.png", "Leghand_1.png",       &Leg_Which_Nail,
-    Leg_is_Visbal,           Leg_Nail_texture,
-};
-
-const NailSideTable& nailSide(NailSide side);
+// in the names of their files and globals (NailSide.hpp).
 
 bool isSlotNumber(int32_t slot);
 // `pattern` with its "%d" replaced by `number`.
@@ -60,8 +30,9 @@ inline constexpr const char* kStickerImagePattern = "Stiker_move_%d.png";
 inline constexpr int kStickerImageCount = 10;
 // Sticker k of a slot carries the node tag kStickerTagBase + k.
 inline constexpr int32_t kStickerTagBase = 10000;
-// More stickers than any design holds; a file with more is hostile and read only this far.
-inline constexpr size_t kMaxSlotStickers = 200;
+// The most stickers a design holds: the scene adds no more, so every saved design is read back
+// whole; a file with more is hostile and read only this far. No child reaches it by play.
+inline constexpr size_t kMaxSlotStickers = 1000;
 
 // True only for the names of the sticker images, so a name read from a slot file never reaches
 // the file system as anything else.

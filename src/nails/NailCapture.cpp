@@ -15,9 +15,6 @@ using namespace lumi;
 
 namespace {
 
-constexpr int kLoadingTag = 10;
-constexpr int kLoadingZ = 150;
-
 bool writableExists(const std::string& name) {
     FileUtils& files = FileUtils::instance();
     return files.isFileExist(files.writablePathFor(name));
@@ -37,12 +34,12 @@ Sprite* freshCapture(const std::string& name) {
 }  // namespace
 
 std::vector<int32_t> Nail_Color::targetSlots() const {
-    if (apply_mode == 1) return {whichNail()};
+    if (apply_mode_ == 1) return {*side_.whichNail};
     return {1, 2, 3, 4, 5};
 }
 
 void Nail_Color::finishWith(int32_t mode, Sprite* button) {
-    apply_mode = mode;
+    apply_mode_ = mode;
     set_touch_off();
     scheduleOnce([this](float dt) { Loding_Screen(dt); }, 0.5f, "Loding_Screen");
     button->runAction(layout::pressBounce());
@@ -50,134 +47,139 @@ void Nail_Color::finishWith(int32_t mode, Sprite* button) {
 }
 
 void Nail_Color::Photo_Screen() {
-    const NailSideTable& files = nailSide(side_.slots);
     Stage::instance().purgeCachedData();
-    removeWritable(files.normalPhotoWithStickers);
+    // Nothing of an earlier save may stand in for a file this save fails to write.
+    removeWritable(side_.normalPhotoWithStickers);
+    removeWritable(side_.normalPhotoPlain);
 
     for (int32_t slot : targetSlots()) {
-        removeWritable(photoFileName(side_.slots, slot));
-        removeWritable(slotFileName(side_.slots, slot));
-        for (int32_t tag = kStickerTagBase; tag <= last_tag; ++tag) {
+        side_.isVisbal[slot] = false;
+        removeWritable(photoFileName(paint_.side, slot));
+        removeWritable(photoMainFileName(paint_.side, slot));
+        removeWritable(slotFileName(paint_.side, slot));
+        bool written = true;
+        for (int32_t tag = kStickerTagBase; tag <= last_tag_; ++tag) {
             auto* sticker = dynamic_cast<Sprite*>(getChildByTag(tag));
             if (!sticker) continue;
-            insertObjectPosition(side_.slots, sticker->getFileName(), sticker->getPositionX(),
-                                 sticker->getPositionY(), sticker->getRotation(),
-                                 sticker->getScale(), tag - kStickerTagBase, slot);
+            written &=
+                insertObjectPosition(paint_.side, sticker->getFileName(), sticker->getPositionX(),
+                                     sticker->getPositionY(), sticker->getRotation(),
+                                     sticker->getScale(), tag - kStickerTagBase, slot);
         }
-        if (last_tag == kStickerTagBase && !writableExists(slotFileName(side_.slots, slot)))
-            copySlotSeed(side_.slots, slot);
+        if (last_tag_ == kStickerTagBase && !writableExists(slotFileName(paint_.side, slot)))
+            written &= copySlotSeed(paint_.side, slot);
+        slot_file_written_[slot] = written;
     }
 
-    const Size size = bg->getContentSize();
+    const Size size = bg_->getContentSize();
     const Vec2 centre = layout::point(384, 512);
     if (RenderTexture* withStickers = RenderTexture::create(int(size.width), int(size.height))) {
         withStickers->setPosition(centre);
         withStickers->begin();
-        withStickers->visitNode(nail);
-        for (int32_t tag = kStickerTagBase; tag <= last_tag; ++tag)
+        withStickers->visitNode(nail_);
+        for (int32_t tag = kStickerTagBase; tag <= last_tag_; ++tag)
             if (Node* sticker = getChildByTag(tag)) withStickers->visitNode(sticker);
         withStickers->end();
-        withStickers->saveToFile(files.normalPhotoWithStickers);
+        withStickers->saveToFile(side_.normalPhotoWithStickers);
     }
     if (RenderTexture* plain = RenderTexture::create(int(size.width), int(size.height))) {
         plain->setPosition(centre);
         plain->begin();
-        plain->visitNode(nail);
+        plain->visitNode(nail_);
         plain->end();
-        plain->saveToFile(files.normalPhotoPlain);
+        plain->saveToFile(side_.normalPhotoPlain);
     }
     scheduleOnce([this](float dt) { Nail_Masking(dt); }, 1.0f, "Nail_Masking");
     scheduleOnce([this](float dt) { giveUpOnSave(dt); }, kSaveTimeLimit, "giveUpOnSave");
 }
 
+// Cuts only from the two full-size captures of this save; until both are on disk it looks again.
 void Nail_Color::Nail_Masking(float) {
-    const NailSideTable& files = nailSide(side_.slots);
-    const Size size = nail->getContentSize();
-    const Vec2 anchor = cropAnchor();
+    if (!writableExists(side_.normalPhotoWithStickers) || !writableExists(side_.normalPhotoPlain)) {
+        scheduleOnce([this](float dt) { Nail_Masking(dt); }, 0.1f, "Nail_Masking");
+        return;
+    }
+    const Size size = nail_->getContentSize();
+    const Vec2 anchor = cropAnchor(side_);
     const std::vector<int32_t> slots = targetSlots();
 
-    auto cut = [&](Sprite* source, std::string (*pictureName)(NailSide, int32_t), bool marks) {
+    auto cut = [&](Sprite* source, std::string (*pictureName)(NailSide, int32_t)) {
         source->setPosition(anchor);
         for (int32_t slot : slots) {
             if (RenderTexture* picture = RenderTexture::create(int(size.width), int(size.height))) {
-                picture->setPosition(layout::point(side_.cutPlace.x, side_.cutPlace.y));
+                picture->setPosition(layout::point(paint_.cutPlace.x, paint_.cutPlace.y));
                 picture->clear(0, 0, 0, 0);
                 picture->begin();
                 picture->visitNode(source);
                 picture->end();
-                picture->saveToFile(pictureName(side_.slots, slot));
+                picture->saveToFile(pictureName(paint_.side, slot));
             }
-            if (!marks) continue;
-            if (slots.size() > 1) nailTexture(slot) = nailTexture(whichNail());
-            isVisbal(slot) = true;
         }
     };
 
-    crop_source = freshCapture(files.normalPhotoWithStickers);
-    cut(crop_source.get(), photoFileName, true);
-    RefPtr<Sprite> plain = freshCapture(files.normalPhotoPlain);
-    cut(plain.get(), photoMainFileName, false);
+    crop_source_ = freshCapture(side_.normalPhotoWithStickers);
+    cut(crop_source_.get(), photoFileName);
+    RefPtr<Sprite> plain = freshCapture(side_.normalPhotoPlain);
+    cut(plain.get(), photoMainFileName);
 
     Stage::instance().purgeCachedData();
     schedule([this](float dt) { View_Transfar(dt); }, 0.1f, "View_Transfar");
 }
 
+bool Nail_Color::slotSaved(int32_t slot) const {
+    return slot_file_written_[slot] && writableExists(slotFileName(paint_.side, slot)) &&
+           writableExists(photoFileName(paint_.side, slot)) &&
+           writableExists(photoMainFileName(paint_.side, slot));
+}
+
+std::string Nail_Color::markSavedSlots() {
+    std::string missing;
+    for (int32_t slot : targetSlots()) {
+        if (!slotSaved(slot)) {
+            missing += (missing.empty() ? "" : ", ") + std::to_string(slot);
+            continue;
+        }
+        if (apply_mode_ != 1) side_.nailTexture[slot] = side_.nailTexture[*side_.whichNail];
+        side_.isVisbal[slot] = true;
+    }
+    return missing;
+}
+
 void Nail_Color::View_Transfar(float) {
-    const bool done = apply_mode == 1 ? writableExists(photoFileName(side_.slots, whichNail()))
-                                      : writableExists(photoFileName(side_.slots, 5)) &&
-                                            writableExists(slotFileName(side_.slots, 5));
-    if (!done) return;
+    for (int32_t slot : targetSlots())
+        if (!slotSaved(slot)) return;
     unschedule("View_Transfar");
+    markSavedSlots();
     leaveToDecoration();
 }
 
 void Nail_Color::leaveToDecoration() {
     unschedule("giveUpOnSave");
-    Scene* next = createGameScene(side_.nextScene);
+    Scene* next = createGameScene(paint_.nextScene);
     if (next) {
-        leaving = true;
+        leaving_ = true;
         Stage::instance().replaceSceneWithFade(next, 1.0f);
         return;
     }
     // Nothing to fade to, so nothing would switch input back on: stay and paint on.
     unschedule("Loding_Screen");
-    if (loading_layer) {
-        loading_layer->removeFromParent();
-        loading_layer = nullptr;
-        loading_sprite = nullptr;
-    }
+    loading_.remove();
     set_touch_on(0);
 }
 
-// A picture or slot file that never appears must not keep the scene behind the loading
-// overlay with input off: the slots without their pictures are given up and the player goes on.
+// A file of the save that never appears must not keep the scene behind the loading overlay with
+// input off: the slots that lack one stay not saved, and the player goes on.
 void Nail_Color::giveUpOnSave(float) {
-    if (leaving) return;
+    if (leaving_) return;
     unschedule("Nail_Masking");
     unschedule("View_Transfar");
-    std::string missing;
-    for (int32_t slot : targetSlots()) {
-        if (writableExists(photoFileName(side_.slots, slot)) &&
-            writableExists(photoMainFileName(side_.slots, slot)))
-            continue;
-        isVisbal(slot) = false;
-        missing += (missing.empty() ? "" : ", ") + std::to_string(slot);
-    }
+    const std::string missing = markSavedSlots();
     log("nails", "design not saved in time" +
-                     (missing.empty() ? std::string() : "; slots without pictures: " + missing));
+                     (missing.empty() ? std::string() : "; slots not saved: " + missing));
     leaveToDecoration();
 }
 
 void Nail_Color::Loding_Screen(float) {
     set_touch_off();
-    loading_layer = LayerColor::create(Color4B{15, 15, 15, 150});
-    loading_layer->setPosition(0, 0);
-    addChild(loading_layer, kLoadingZ, kLoadingTag);
-    loading_sprite = Sprite::create("Loding_1.png");
-    loading_sprite->setScale(layout::rx(), layout::ry());
-    loading_sprite->setPosition(layout::point(384, 512));
-    loading_layer->addChild(loading_sprite, 10);
-    Animation* frames = Animation::createWithFileNames(
-        {"Loding_1.png", "Loding_2.png", "Loding_3.png", "Loding_4.png"}, 0.5f);
-    loading_sprite->runAction(RepeatForever::create(Animate::create(frames)));
+    loading_.show(this);
 }

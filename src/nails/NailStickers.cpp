@@ -1,6 +1,7 @@
 #include "app/Layout.hpp"
 #include "nails/Nail_Color.hpp"
 #include "platform/actions/Actions.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Sprite.hpp"
 #include "platform/core/Stage.hpp"
@@ -42,23 +43,17 @@ constexpr PanelButton kPanelButtons[] = {
 };
 constexpr float kPreviewHeightFraction = 0.43f;
 
-bool touchHits(const Node* node, const Touch* touch) {
-    const Vec2 local = node->convertTouchToNodeSpace(touch);
-    const Size size = node->getContentSize();
-    return Rect{0, 0, size.width, size.height}.containsPoint(local);
-}
-
 }  // namespace
 
 void Nail_Color::addStikerTouchListener() {
-    sticker_listener = EventListenerTouchOneByOne::create();
-    sticker_listener->setSwallowTouches(false);
+    sticker_listener_ = EventListenerTouchOneByOne::create();
+    sticker_listener_->setSwallowTouches(false);
 }
 
 // Every sticker gets its own copy of the prototype, bound to that sticker.
 void Nail_Color::attachStickerListener(Sprite* sticker) {
-    if (!sticker_listener) addStikerTouchListener();
-    EventListenerTouchOneByOne* copy = sticker_listener->clone();
+    if (!sticker_listener_) addStikerTouchListener();
+    EventListenerTouchOneByOne* copy = sticker_listener_->clone();
     copy->onTouchBegan = [this, sticker](Touch* t, Event*) {
         return stickerTouchBegan(sticker, t);
     };
@@ -69,49 +64,52 @@ void Nail_Color::attachStickerListener(Sprite* sticker) {
 }
 
 void Nail_Color::addStiker(int item, float scale) {
-    ++last_tag;
+    if (last_tag_ - kStickerTagBase >= int32_t(kMaxSlotStickers)) return;
+    ++last_tag_;
+    if (last_tag_ - kStickerTagBase == int32_t(kMaxSlotStickers))
+        logf("nails", "%zu stickers, the most a design holds; no more are added", kMaxSlotStickers);
     Sprite* sticker = Sprite::create(layout::format(kStickerImagePattern, item));
     const int32_t a = Random::instance().rangeInt(300, 400);
     const int32_t b = Random::instance().rangeInt(375, 870);
     sticker->setPosition(layout::point(float(a), float(b)));
     sticker->setScale(layout::scale() * scale);
-    addChild(sticker, kStickerZ, last_tag);
+    addChild(sticker, kStickerZ, last_tag_);
     attachStickerListener(sticker);
 }
 
 void Nail_Color::loadSlotStickers() {
-    selected_tag = 0;
-    last_tag = kStickerTagBase;
+    selected_tag_ = 0;
+    last_tag_ = kStickerTagBase;
     const float rx = layout::rx(), ry = layout::ry(), s = layout::scale();
-    for (const StickerRecord& record : ::loadSlotStickers(side_.slots, whichNail())) {
-        ++last_tag;
+    for (const StickerRecord& record : ::loadSlotStickers(paint_.side, *side_.whichNail)) {
+        ++last_tag_;
         Sprite* sticker = Sprite::create(record.name);
         sticker->setPosition(record.x * rx, record.y * ry);
         sticker->setScale(s * record.scale);
         sticker->setRotation(record.rotation);
-        addChild(sticker, kStickerZ, last_tag);
+        addChild(sticker, kStickerZ, last_tag_);
         attachStickerListener(sticker);
     }
 }
 
 Sprite* Nail_Color::selectedSticker() const {
-    if (selected_tag <= kStickerTagBase) return nullptr;
-    return dynamic_cast<Sprite*>(getChildByTag(selected_tag));
+    if (selected_tag_ <= kStickerTagBase) return nullptr;
+    return dynamic_cast<Sprite*>(getChildByTag(selected_tag_));
 }
 
 bool Nail_Color::stickerTouchBegan(Sprite* sticker, Touch* touch) {
-    if (!touchHits(sticker, touch) || isAnyPopupOpen != 0) return false;
-    paint_enabled = false;
-    if (settings_panel) settings_panel->hidePanel();
+    if (!layout::touchHits(sticker, touch) || isAnyPopupOpen != 0) return false;
+    paint_enabled_ = false;
+    if (settings_panel_) settings_panel_->hidePanel();
     playSound("tap_button.mp3");
-    selected_tag = sticker->getTag();
+    selected_tag_ = sticker->getTag();
     reorderChild(sticker, kStickerZ);
-    sticker_preview->setTexture(sticker->getFileName());
+    sticker_preview_->setTexture(sticker->getFileName());
     isAnyPopupOpen = kLocked;
-    if (sticker_panel->getPositionX() < layout::rx() * kPanelOutOfViewX) {
-        sticker_panel->stopAllActions();
-        sticker_panel->setPosition(layout::point(kPanelEntry.x, kPanelEntry.y));
-        sticker_panel->runAction(MoveTo::create(0.1f, layout::point(kPanelIn.x, kPanelIn.y)));
+    if (sticker_panel_->getPositionX() < layout::rx() * kPanelOutOfViewX) {
+        sticker_panel_->stopAllActions();
+        sticker_panel_->setPosition(layout::point(kPanelEntry.x, kPanelEntry.y));
+        sticker_panel_->runAction(MoveTo::create(0.1f, layout::point(kPanelIn.x, kPanelIn.y)));
     }
     return true;
 }
@@ -122,29 +120,29 @@ void Nail_Color::stickerTouchMoved(Sprite* sticker, Touch* touch) {
 }
 
 void Nail_Color::stickerTouchEnded(Sprite*, Touch*) {
-    if (settings_panel) settings_panel->showPanel();
+    if (settings_panel_) settings_panel_->showPanel();
     isAnyPopupOpen = 0;
-    paint_enabled = true;
+    resumePainting();
 }
 
 void Nail_Color::addStikerModificationPanel() {
-    panel_listener = EventListenerTouchOneByOne::create();
-    panel_listener->setSwallowTouches(false);
+    panel_listener_ = EventListenerTouchOneByOne::create();
+    panel_listener_->setSwallowTouches(false);
 
-    sticker_panel = Sprite::create("Sticker_Buttonpanel.png");
-    sticker_panel->setScale(layout::scale() * 1.35f);
-    sticker_panel->setPosition(layout::point(kPanelOut.x, kPanelOut.y));
-    addChild(sticker_panel, kPanelZ);
+    sticker_panel_ = Sprite::create("Sticker_Buttonpanel.png");
+    sticker_panel_->setScale(layout::scale() * 1.35f);
+    sticker_panel_->setPosition(layout::point(kPanelOut.x, kPanelOut.y));
+    addChild(sticker_panel_, kPanelZ);
 
-    const Size panel = sticker_panel->getContentSize();
+    const Size panel = sticker_panel_->getContentSize();
     bool first = true;
     for (const PanelButton& entry : kPanelButtons) {
         Sprite* button = Sprite::create(entry.image);
         button->setPosition(panel.width / 2, entry.heightFraction * panel.height);
-        sticker_panel->addChild(button, kButtonZ, entry.tag);
+        sticker_panel_->addChild(button, kButtonZ, entry.tag);
         // The delete button takes the listener itself, every other button a copy of it.
         EventListenerTouchOneByOne* listener =
-            first ? panel_listener.get() : panel_listener->clone();
+            first ? panel_listener_.get() : panel_listener_->clone();
         first = false;
         listener->onTouchBegan = [this, button](Touch* t, Event*) {
             return buttonTouchBegan(button, t);
@@ -155,14 +153,14 @@ void Nail_Color::addStikerModificationPanel() {
                                                                                    button);
     }
 
-    sticker_preview = Sprite::create(layout::format(kStickerImagePattern, 1));
-    sticker_preview->setScale(0.45f);
-    sticker_preview->setPosition(panel.width / 2, kPreviewHeightFraction * panel.height);
-    sticker_panel->addChild(sticker_preview, kButtonZ);
+    sticker_preview_ = Sprite::create(layout::format(kStickerImagePattern, 1));
+    sticker_preview_->setScale(0.45f);
+    sticker_preview_->setPosition(panel.width / 2, kPreviewHeightFraction * panel.height);
+    sticker_panel_->addChild(sticker_preview_, kButtonZ);
 }
 
 bool Nail_Color::buttonTouchBegan(Sprite* button, Touch* touch) {
-    if (!touchHits(button, touch) || isAnyPopupOpen != 0) return false;
+    if (!layout::touchHits(button, touch) || isAnyPopupOpen != 0) return false;
     isAnyPopupOpen = kLocked;
     button->setScale(0.9f);
     const float rx = layout::rx(), ry = layout::ry(), s = layout::scale();
@@ -173,12 +171,13 @@ bool Nail_Color::buttonTouchBegan(Sprite* button, Touch* touch) {
         case kDelete: {
             playSound("tap_delete.mp3");
             removeChild(sticker);
-            if (last_tag != selected_tag)
-                if (Node* newest = getChildByTag(last_tag)) newest->setTag(selected_tag);
-            --last_tag;
-            selected_tag = 0;
-            paint_enabled = true;
-            sticker_panel->runAction(MoveTo::create(0.1f, layout::point(kPanelOut.x, kPanelOut.y)));
+            if (last_tag_ != selected_tag_)
+                if (Node* newest = getChildByTag(last_tag_)) newest->setTag(selected_tag_);
+            --last_tag_;
+            selected_tag_ = 0;
+            resumePainting();
+            sticker_panel_->runAction(
+                MoveTo::create(0.1f, layout::point(kPanelOut.x, kPanelOut.y)));
             break;
         }
         case kTurnLeft:
@@ -218,5 +217,5 @@ void Nail_Color::buttonTouchEnded(Sprite* button, Touch*) {
     if (button->getTag() != kDelete)
         if (Sprite* sticker = selectedSticker()) sticker->stopAllActions();
     isAnyPopupOpen = 0;
-    paint_enabled = true;
+    resumePainting();
 }

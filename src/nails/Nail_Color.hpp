@@ -3,16 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "nails/NailPaintSide.hpp"
+#include "nails/DesignSlots.hpp"
+#include "nails/ItemList.hpp"
+#include "nails/LoadingOverlay.hpp"
+#include "nails/NailPaintTable.hpp"
 #include "platform/core/Layer.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/core/Sprite.hpp"
 #include "platform/input/EventListener.hpp"
 
 namespace lumi {
-class LayerColor;
 class RenderTexture;
-class ScrollView;
 class ParticleSystem;
 class Touch;
 }  // namespace lumi
@@ -20,23 +21,25 @@ class SettingPanel;
 
 // The painting scene of one hand nail: a dot brush in ten colours, ten textures, stickers, and the
 // two finishing buttons that save the design to this nail or to all five and go back to the
-// decoration. LegNail_Color is the same scene driven by the foot's table.
+// decoration. LegNail_Color is the same scene driven by the foot's tables.
 //
 // The code is split by subject: Nail_Color.cpp (layout, brush, lists), NailStickers.cpp (stickers
 // and their panel), NailCapture.cpp (saving the design and the way back).
 class Nail_Color : public lumi::Layer {
   public:
     static constexpr int kCategories = 3;
-    static constexpr int kListCapacity = 15;
+    static constexpr int32_t kColourCategory = 0;
+    static constexpr int32_t kTextureCategory = 1;
     // Seconds the scene waits for a picture it has asked for before it gives up on it.
     static constexpr float kSaveTimeLimit = 5.0f;
 
     static lumi::Scene* createScene();
     static Nail_Color* create();
 
-    std::string gameClassName() const override { return side_.className; }
+    std::string gameClassName() const override { return paint_.className; }
     bool init() override;
     void update(float dt) override;
+    void onExit() override;
 
     void onTouchesBegan(const std::vector<lumi::Touch*>& touches, lumi::Event* event);
     void onTouchesMoved(const std::vector<lumi::Touch*>& touches, lumi::Event* event);
@@ -44,8 +47,6 @@ class Nail_Color : public lumi::Layer {
 
     void setBrushScale(float scale);
     void setBrushColor(const lumi::Color3B& colour);
-    void Mask_Sprite(const std::string& mask_image, const std::string& picture_file,
-                     lumi::Vec2 mask_pos, lumi::Vec2 picture_pos, bool inverted);
     void set_Imgaes(float dt);
     void Images_Set();
     void set_touch_off();
@@ -66,25 +67,25 @@ class Nail_Color : public lumi::Layer {
     void Loding_Screen(float dt);
 
   protected:
-    explicit Nail_Color(const NailPaintSide& side) : side_(side) {}
+    explicit Nail_Color(const NailPaintTable& paint) : paint_(paint), side_(nailSide(paint.side)) {}
     Nail_Color() : Nail_Color(kHandPaint) {}
     ~Nail_Color() override;
 
-    const NailPaintSide& side_;
-
   private:
-    int32_t& whichNail() const;
-    int32_t& nailTexture(int32_t slot) const;
-    bool& isVisbal(int32_t slot) const;
-    std::string blankNailImage() const;
-    std::string textureOverlayImage(int32_t texture) const;
-    lumi::Vec2 cropAnchor() const;
-    std::vector<int32_t> targetSlots() const;
+    // The building steps of Images_Set, in the order of the layout.
+    void buildCanvasAndOverlays();
+    void buildBrushAndBottomPanel();
+    void buildCategories();
+    void buildEffectsAndButtons();
+    void buildStickers();
+    // A picture at a design point with the design ratios as its scale, added to the scene.
+    lumi::Sprite* addPicture(const std::string& image, lumi::Vec2 place, int z);
 
-    void buildItemList(int k);
-    void showList(int k);
+    void showCategory(int k);
     bool pickFromList(lumi::Vec2 location);
     void switchCategory(int k);
+    // The brush paints again after a sticker or a panel press, but only in the colour category.
+    void resumePainting();
 
     // Sticker handlers; `sticker` and `button` are the nodes the listener copy belongs to.
     void attachStickerListener(lumi::Sprite* sticker);
@@ -96,56 +97,61 @@ class Nail_Color : public lumi::Layer {
     void loadSlotStickers();
     lumi::Sprite* selectedSticker() const;
 
+    std::vector<int32_t> targetSlots() const;
     void finishWith(int32_t mode, lumi::Sprite* button);
+    // Every file of the slot was written by this save.
+    bool slotSaved(int32_t slot) const;
+    // Marks the saved target slots; the others, listed in the result, stay not saved.
+    std::string markSavedSlots();
     void giveUpOnSave(float dt);
     void leaveToDecoration();
 
-    SettingPanel* settings_panel = nullptr;
-    lumi::EventListenerTouchAllAtOnce* touch_listener = nullptr;
-    lumi::Sprite* bg = nullptr;
-    lumi::Sprite* finger = nullptr;
-    lumi::Sprite* nail = nullptr;
-    lumi::RenderTexture* paint_canvas = nullptr;
-    lumi::Sprite* texture_overlay = nullptr;
-    lumi::Sprite* nail_overlay = nullptr;
-    lumi::Sprite* brush = nullptr;
-    std::vector<lumi::RefPtr<lumi::Sprite>> stamps;
-    lumi::Sprite* bottom_panel = nullptr;
-    lumi::Sprite* side_panel = nullptr;
-    lumi::Layer* button_layer = nullptr;
-    lumi::Layer* category_row = nullptr;
-    lumi::Sprite* category_buttons[kCategories] = {};
-    lumi::ScrollView* item_lists[kCategories] = {};
-    lumi::Sprite* items[kCategories][kListCapacity] = {};
-    int32_t item_counts[kCategories] = {10, 10, 10};
-    int32_t category = 0;
-    int32_t selected_item = 0;
-    lumi::Sprite* hand_button = nullptr;
-    lumi::Sprite* finger_button = nullptr;
-    lumi::ParticleSystem* complete_particle = nullptr;
-    bool paint_enabled = false;
-    bool voice_busy = false;
-    int32_t apply_mode = 0;
-    lumi::Vec2 began_point;
-    lumi::Vec2 prev_point;
-    lumi::Vec2 cur_point;
-    lumi::Vec2 crop_anchor[9];
+    const NailPaintTable& paint_;
+    const NailSideTable& side_;
 
-    lumi::RefPtr<lumi::EventListenerTouchOneByOne> sticker_listener;
-    lumi::RefPtr<lumi::EventListenerTouchOneByOne> panel_listener;
-    int32_t selected_tag = 0;
-    int32_t last_tag = kStickerTagBase;
-    lumi::Sprite* sticker_panel = nullptr;
-    lumi::Sprite* sticker_preview = nullptr;
+    SettingPanel* settings_panel_ = nullptr;
+    lumi::EventListenerTouchAllAtOnce* touch_listener_ = nullptr;
+    lumi::Sprite* bg_ = nullptr;
+    lumi::Sprite* finger_ = nullptr;
+    lumi::Sprite* nail_ = nullptr;
+    lumi::RenderTexture* paint_canvas_ = nullptr;
+    lumi::Sprite* texture_overlay_ = nullptr;
+    lumi::Sprite* nail_overlay_ = nullptr;
+    lumi::Sprite* brush_ = nullptr;
+    std::vector<lumi::RefPtr<lumi::Sprite>> stamps_;
+    lumi::Sprite* bottom_panel_ = nullptr;
+    lumi::Sprite* side_panel_ = nullptr;
+    lumi::Layer* button_layer_ = nullptr;
+    lumi::Layer* category_row_ = nullptr;
+    lumi::Sprite* category_buttons_[kCategories] = {};
+    ItemList item_lists_[kCategories];
+    int32_t category_ = kColourCategory;
+    int32_t selected_item_ = 0;
+    lumi::Sprite* hand_button_ = nullptr;
+    lumi::Sprite* finger_button_ = nullptr;
+    lumi::ParticleSystem* complete_particle_ = nullptr;
+    bool paint_enabled_ = false;
+    bool voice_busy_ = false;
+    int32_t apply_mode_ = 0;
+    lumi::Vec2 began_point_;
+    lumi::Vec2 prev_point_;
+    lumi::Vec2 cur_point_;
 
-    lumi::LayerColor* loading_layer = nullptr;
-    lumi::Sprite* loading_sprite = nullptr;
-    lumi::RefPtr<lumi::Sprite> crop_source;
+    lumi::RefPtr<lumi::EventListenerTouchOneByOne> sticker_listener_;
+    lumi::RefPtr<lumi::EventListenerTouchOneByOne> panel_listener_;
+    int32_t selected_tag_ = 0;
+    int32_t last_tag_ = kStickerTagBase;
+    lumi::Sprite* sticker_panel_ = nullptr;
+    lumi::Sprite* sticker_preview_ = nullptr;
+
+    LoadingOverlay loading_;
+    lumi::RefPtr<lumi::Sprite> crop_source_;
+    bool slot_file_written_[kNailSlotCount + 1] = {};
 
     // Set once Images_Set has built the controls; touches before it are ignored.
-    bool images_ready = false;
-    float mask_wait = 0;
-    bool leaving = false;
+    bool images_ready_ = false;
+    float mask_wait_ = 0;
+    bool leaving_ = false;
 };
 
 class LegNail_Color : public Nail_Color {

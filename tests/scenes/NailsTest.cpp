@@ -247,5 +247,95 @@ TEST_F(NailsTest, DeletingAStickerHandsItsTagToTheNewestAndADragIsClamped) {
     EXPECT_EQ(r.readJson("globals.json")["isAnyPopupOpen"], 0);
 }
 
+TEST_F(NailsTest, AStickerHeldWhenTheFingerButtonFiresLeavesNoLockBehind) {
+    RunResult r = paint("nails_sticker_held_finish.script");
+    ASSERT_EQ(r.readJson("held.json")["isAnyPopupOpen"], 100) << "the sticker was not held";
+    auto scenes = r.events("scene");
+    ASSERT_FALSE(scenes.empty());
+    EXPECT_EQ(scenes.back()["name"], "Hand_Decoration");
+    EXPECT_EQ(r.readJson("globals.json")["isAnyPopupOpen"], 0);
+}
+
+TEST_F(NailsTest, NothingPaintsInTheStickerCategoryAfterAStickerOrItsPanelWasTouched) {
+    RunResult r = paint("nails_sticker_category_paint.script");
+    Picture plain = readPng(r.data() / "PhotoMain_1.png");
+    ASSERT_EQ(plain.width, 253);
+    struct Stroke {
+        double x1, y1, x2, y2;
+        bool painted;
+    };
+    // In colour 1 (255, 0, 90), the one shown before any colour is picked.
+    for (Stroke s : {Stroke{300, 400, 450, 500, false}, Stroke{300, 650, 450, 700, false},
+                     Stroke{300, 330, 450, 360, true}}) {
+        int hits = 0;
+        for (double t = 0.1; t <= 0.9; t += 0.1)
+            hits += colourNear(plain, int(s.x1 + (s.x2 - s.x1) * t - kNailLeft),
+                               int(s.y1 + (s.y2 - s.y1) * t - kNailBottom), 255, 0, 90);
+        if (s.painted)
+            EXPECT_GE(hits, 7) << "stroke at y " << s.y1;
+        else
+            EXPECT_EQ(hits, 0) << "stroke at y " << s.y1;
+    }
+}
+
+TEST_F(NailsTest, EveryStickerOfALargeDesignComesBackWhenTheNailIsReopened) {
+    constexpr int kStickers = 201;
+    std::string script = scenario("nails_many_stickers.script");
+    for (int i = 0; i < kStickers; ++i)
+        script += "tap 712 290\n";
+    // Save this nail, then tap nail 1 of the decoration (shape 8) to paint it again.
+    script += "tap 560 965\nwait 3\ntap 631 531\nwait 2.5\ndump reopened.json\n";
+    RunResult r = runScript(LUMI_GAME_RUNNER, script,
+                            {"--scene", "Nail_Color", "--assets", listCompletePack()});
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+
+    auto scenes = r.events("scene");
+    ASSERT_GE(scenes.size(), 3u);
+    EXPECT_EQ(scenes.back()["name"], "Nail_Color");
+    auto reopened = r.readJson("reopened.json");
+    EXPECT_EQ(nodesWithTag(reopened, 10000 + kStickers).size(), 1u);
+    EXPECT_TRUE(nodesWithTag(reopened, 10000 + kStickers + 1).empty());
+}
+
+// Every file of a slot is written by each save, or the save does not count.
+class NailsWriteFailTest : public NailsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NailsWriteFailTest, AFileOfTheSlotThatIsNotWrittenLeavesTheBlankNail) {
+    std::string script = scenario("nails_resave.script");
+    script += std::string("fault write-fail ") + GetParam() + "\n";
+    script += "tap 560 965\nwait 6.5\nglobals globals.json\ndump decoration.json\n";
+    script += "tap 631 531\nwait 2.5\ndump reopened.json\n";
+    RunResult r = runScript(LUMI_GAME_RUNNER, script,
+                            {"--scene", "Nail_Color", "--assets", listCompletePack()});
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    ASSERT_EQ(nodesWithImage(r.readJson("first.json"), "PhotoMain_1.png").size(), 1u)
+        << "the first save did not come back";
+
+    EXPECT_EQ(r.readJson("globals.json")["is_Visbal"][1], false);
+    EXPECT_TRUE(nodesWithImage(r.readJson("decoration.json"), "Photo_1.png").empty());
+    auto reopened = r.readJson("reopened.json");
+    EXPECT_TRUE(nodesWithImage(reopened, "PhotoMain_1.png").empty());
+    auto blank = nodesWithImage(reopened, "Nail_Whilte_Color_8.png");
+    ASSERT_FALSE(blank.empty());
+    EXPECT_EQ(blank[0]["w"], 253);
+    EXPECT_EQ(blank[0]["h"], 639);
+    auto logs = logTexts(r);
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                            [](const std::string& t) {
+                                return t.find("design not saved in time") != std::string::npos;
+                            }),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nails, NailsWriteFailTest,
+                         ::testing::Values("PhotoMain_*", "normal_Photo_1.png", "GameData_*",
+                                           "normal_Photo_*"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
+
 }  // namespace
 }  // namespace lumi::test

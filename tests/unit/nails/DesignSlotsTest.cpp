@@ -308,7 +308,7 @@ TEST_F(DesignSlotsTest, MissingSlotFileIsAnEmptySlotWithoutALogLine) {
 
 TEST_F(DesignSlotsTest, HostileVolumeIsCappedInStickersAndLogLines) {
     std::string body;
-    for (int i = 1; i <= 250; ++i)
+    for (int i = 1; i <= int(kMaxSlotStickers) + 50; ++i)
         body += good("Item_" + std::to_string(i), i);
     for (int i = 0; i < 100; ++i)
         body += "<key>junk" + std::to_string(i) + "</key><string/>";
@@ -321,6 +321,18 @@ TEST_F(DesignSlotsTest, HostileVolumeIsCappedInStickersAndLogLines) {
     // A bounded log: the first few junk keys, one summary of the rest, one line for the cap.
     EXPECT_LE(logLines("nails").size(), 25u);
     EXPECT_GE(logLines("nails").size(), 3u);
+}
+
+TEST_F(DesignSlotsTest, ADesignAtTheStickerLimitIsReadBackWhole) {
+    ASSERT_GE(kMaxSlotStickers, 1000u) << "a limit a child could reach by play";
+    std::string body;
+    for (int i = 1; i <= int(kMaxSlotStickers); ++i)
+        body += good("Item_" + std::to_string(i), i, 3);
+    writeRaw("LegGameData_4.plist", dict(body));
+    auto stickers = loadSlotStickers(NailSide::Foot, 4);
+    ASSERT_EQ(stickers.size(), kMaxSlotStickers);
+    EXPECT_EQ(stickers.back().x, float(kMaxSlotStickers));
+    EXPECT_TRUE(logLines("nails").empty());
 }
 
 TEST(NailGlobalsTest, RegisteredWithTheirInitialValuesAndArraysWhole) {
