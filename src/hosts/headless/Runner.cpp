@@ -141,6 +141,7 @@ bool Runner::execute(const ScriptCommand& cmd, std::string& error) {
         stage.queueKey(KeyCode::Back, false);
         frames(1);
     } else if (c == "background") {
+        stage.cancelTouches();
         app_->applicationDidEnterBackground();
         frames(1);
     } else if (c == "foreground") {
