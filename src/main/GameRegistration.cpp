@@ -5,6 +5,9 @@
 #include "decoration/DecorationGlobals.hpp"
 #include "decoration/Hand_Decoration.hpp"
 #include "decoration/Leg_Decoration.hpp"
+#include "hair/Level_1.hpp"
+#include "hair/Level_2.hpp"
+#include "hair/Level_3.hpp"
 #include "nails/NailGlobals.hpp"
 #include "nails/NailPaint.hpp"
 #include "nails/Nail_Color.hpp"
@@ -26,6 +29,9 @@ void registerScenes() {
     addScene<Main_Screen>("Main_Screen");
     addScene<Level_Screen>("Level_Screen");
     addScene<Hair_Level>("Hair_Level");
+    addScene<Level_1>("Level_1");
+    addScene<Level_2>("Level_2");
+    addScene<Level_3>("Level_3");
     addScene<Hand_Decoration>("Hand_Decoration");
     addScene<Leg_Decoration>("Leg_Decoration");
     addScene<Nail_Color>("Nail_Color");
