@@ -73,7 +73,7 @@ constexpr const char* kClosingPraise[5] = {
     "i look so doffrents.mp3", "its much better now.mp3",
 };
 
-// The hair's rubbing points as the conditioner, shower and spray hints show them.
+// Where the conditioner and shower hints rub over the hair.
 const std::vector<Vec2> kRubMoves = {{367, 614}, {365, 470}, {460, 730}, {460, 440}};
 
 Vec2 pt(Vec2 design) {
@@ -652,7 +652,7 @@ void HairSalonScene::arrow_Effect() {
     if (e->hidePin) held[4]->setVisible(false);
     if (e->offer) items[e->offer]->setOpacity(255);
     if (e->step >= 0) step_no = e->step;
-    if (e->returnComb) {
+    if (e->returnComb && tool_no >= 1 && tool_no <= kHairItemCount) {
         items[tool_no]->setVisible(true);
         held[tool_no]->setVisible(false);
     }
@@ -713,7 +713,7 @@ void HairSalonScene::loopHand(Sprite* hand, Vec2 start, float startTime,
 }
 
 void HairSalonScene::hand_indigatiom(float) {
-    auto scene = [](std::initializer_list<Vec2> points) {
+    auto design = [](std::initializer_list<Vec2> points) {
         std::vector<Vec2> out;
         for (Vec2 p : points)
             out.push_back(pt(p));
@@ -757,7 +757,7 @@ void HairSalonScene::hand_indigatiom(float) {
                 sound_effect(0);
             } else if (table_.bandHintGesture) {
                 sound_effect(0);
-                loopHand(hand_hint, layout::point(297, 61), 0, scene({{439, 489}}), 2.0f);
+                loopHand(hand_hint, layout::point(297, 61), 0, design({{439, 489}}), 2.0f);
             }
             break;
         case 5:
@@ -767,21 +767,21 @@ void HairSalonScene::hand_indigatiom(float) {
                 const Vec2 c = circle_hint->getPosition();
                 loopHand(hand_hint, layout::point(509, 61), 0, {c + layout::point(4, -4)}, 2.0f);
             } else {
-                loopHand(hand_hint, layout::point(509, 61), 0, scene({{413, 472}}), 2.0f);
+                loopHand(hand_hint, layout::point(509, 61), 0, design({{413, 472}}), 2.0f);
             }
             break;
         case 6:
             sound_effect(0);
             hand_hint->setPosition(pt(table_.sprayHintStart));
             loopHand(hand_hint, layout::point(690, 124), 0,
-                     scene({{301, 768}, {404, 558}, {505, 748}}), 0.5f);
+                     design({{301, 768}, {404, 558}, {505, 748}}), 0.5f);
             break;
         case 7:
             sound_effect(0);
-            loopHand(hand_hint, layout::point(420, 74), 0, scene({{353, 788}}), 2.0f);
+            loopHand(hand_hint, layout::point(420, 74), 0, design({{353, 788}}), 2.0f);
             break;
         case 8:
-            loopHand(hand_hint, layout::point(420, 74), 0, scene({{404, 634}}), 2.0f);
+            loopHand(hand_hint, layout::point(420, 74), 0, design({{404, 634}}), 2.0f);
             break;
         default:
             break;
