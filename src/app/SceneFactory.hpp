@@ -25,7 +25,8 @@ lumi::Scene* sceneWith() {
 }
 
 // The one all-at-once touch listener of a scene layer, calling the layer's three handlers and
-// registered with the layer's place in the drawing order.
+// registered with the layer's place in the drawing order. A touch the system cancels ends like a
+// release, so no tool stays in the hand and no lock stays on.
 template <typename Layer>
 lumi::EventListenerTouchAllAtOnce* addSceneTouchListener(Layer* layer) {
     auto* listener = lumi::EventListenerTouchAllAtOnce::create();
@@ -38,6 +39,7 @@ lumi::EventListenerTouchAllAtOnce* addSceneTouchListener(Layer* layer) {
     listener->onTouchesEnded = [layer](const auto& t, lumi::Event* e) {
         layer->onTouchesEnded(t, e);
     };
+    listener->onTouchesCancelled = listener->onTouchesEnded;
     lumi::Stage::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(listener,
                                                                                      layer);
     return listener;

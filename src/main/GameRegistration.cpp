@@ -5,6 +5,9 @@
 #include "decoration/DecorationGlobals.hpp"
 #include "decoration/Hand_Decoration.hpp"
 #include "decoration/Leg_Decoration.hpp"
+#include "hair/Level_1.hpp"
+#include "hair/Level_2.hpp"
+#include "hair/Level_3.hpp"
 #include "makeup/Dress_up.hpp"
 #include "makeup/MakeupGlobals.hpp"
 #include "makeup/Makup_up.hpp"
@@ -33,6 +36,9 @@ void registerScenes() {
     addScene<Dress_up>("Dress_up");
     addScene<Hair_Level>("Hair_Level");
     addScene<Hair_Spa>("Hair_Spa");
+    addScene<Level_1>("Level_1");
+    addScene<Level_2>("Level_2");
+    addScene<Level_3>("Level_3");
     addScene<Hand_Decoration>("Hand_Decoration");
     addScene<Leg_Decoration>("Leg_Decoration");
     addScene<Nail_Color>("Nail_Color");

@@ -75,6 +75,39 @@ kv kv.json
     EXPECT_EQ(kv["probe_taps"], 2);
 }
 
+// The probe scene logs where each finger event lands.
+std::vector<std::string> fingerEvents(const RunResult& r) {
+    std::vector<std::string> out;
+    for (const auto& e : r.events("log"))
+        if (e["tag"] == "probe") out.push_back(e["text"]);
+    return out;
+}
+
+TEST_F(RunnerTest, PathSpreadsItsMovesEvenlyAlongThePolyline) {
+    // 40 + 20 points long: six moves land every 10 points, round the corner.
+    RunResult r = run("wait 0.1\npath 0.1 100 100 140 100 140 120\n");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(fingerEvents(r),
+              (std::vector<std::string>{"began 100 100", "moved 110 100", "moved 120 100",
+                                        "moved 130 100", "moved 140 100", "moved 140 110",
+                                        "moved 140 120"}));
+    EXPECT_EQ(r.events("effect").size(), 1u) << "one release at the end";
+
+    for (const char* bad : {"path 1 100 100\n", "path 1 100 100 140\n", "path -1 1 2 3 4\n"}) {
+        RunResult b = run(bad);
+        EXPECT_EQ(b.exitCode, 2) << bad;
+        EXPECT_NE(b.stderrText.find("script:1:"), std::string::npos) << bad;
+    }
+}
+
+TEST_F(RunnerTest, BackgroundCancelsATouchThatIsDown) {
+    RunResult r = run("wait 0.1\ndown 100 100\nmove 120 100\nbackground\nforeground\nup 120 100\n");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(fingerEvents(r),
+              (std::vector<std::string>{"began 100 100", "moved 120 100", "cancelled 120 100"}));
+    EXPECT_TRUE(r.events("effect").empty()) << "the late release belongs to no finger";
+}
+
 TEST_F(RunnerTest, NativeRunsOnTheLoopThread) {
     RunResult r = run("native probeNative\nnative probeNative 5\nglobals g.json\n");
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;

@@ -12,13 +12,6 @@ namespace fs = std::filesystem;
 
 using ShellTest = GameScenarioTest;
 
-std::vector<std::string> logTexts(const RunResult& r) {
-    std::vector<std::string> out;
-    for (const auto& e : r.events("log"))
-        out.push_back(e["text"]);
-    return out;
-}
-
 TEST_F(ShellTest, FirstLaunchWritesEveryFirstLaunchKeyAndPlaysMusicQuietly) {
     RunResult r = play("first_launch.script");
     auto kv = r.readJson("kv.json");
@@ -213,11 +206,22 @@ TEST_F(ShellTest, ChooserArrowsFollowTheEndOfTheRowAndStayBusy) {
 }
 
 TEST_F(ShellTest, HairStylePicturesStartTheirSalonsCrosswise) {
-    RunResult r = play("hair_styles.script", {"--scene", "Hair_Level"});
-    std::vector<std::string> notBuilt;
-    for (const std::string& text : logTexts(r))
-        if (text.starts_with("scene not built yet: ")) notBuilt.push_back(text.substr(21));
-    EXPECT_EQ(notBuilt, (std::vector<std::string>{"Level_3", "Level_1", "Level_2"}));
+    struct Case {
+        const char* tap;
+        const char* scene;
+        double fade;
+    };
+    for (const Case& c : {Case{"tap 391 750", "Level_3", 1.0}, Case{"tap 180 350", "Level_1", 1.0},
+                          Case{"tap 600 350", "Level_2", 0.5}}) {
+        RunResult r =
+            runScript(LUMI_GAME_RUNNER, scenario("hair_styles.script") + c.tap + "\nwait 1.2\n",
+                      {"--scene", "Hair_Level", "--assets", assetPack()});
+        ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+        auto scenes = r.events("scene");
+        ASSERT_FALSE(scenes.empty()) << c.tap;
+        EXPECT_EQ(scenes.back()["name"], c.scene) << c.tap;
+        EXPECT_EQ(scenes.back()["fade"], c.fade) << c.tap;
+    }
 }
 
 TEST_F(ShellTest, PanelOpensClosesRewardsAndLeadsBackToTheChooser) {

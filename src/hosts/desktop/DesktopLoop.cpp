@@ -111,6 +111,7 @@ void DesktopLoop::step() {
                 recorded.kind = RecordedStep::Kind::Back;
                 break;
             case Kind::Background:
+                stage_.cancelTouches();
                 app_.applicationDidEnterBackground();
                 recorded.kind = RecordedStep::Kind::Background;
                 break;

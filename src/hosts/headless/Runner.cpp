@@ -186,6 +186,29 @@ bool Runner::execute(const ScriptCommand& cmd, std::string& error) {
             touch(Phase::Moved, x1 + (x2 - x1) * f, y1 + (y2 - y1) * f);
         }
         touch(Phase::Ended, x2, y2);
+    } else if (c == "path") {
+        std::vector<Vec2> points;
+        for (size_t i = 1; i + 1 < a.size(); i += 2)
+            points.push_back({float(number(a[i])), float(number(a[i + 1]))});
+        std::vector<double> reach{0};
+        for (size_t i = 1; i < points.size(); ++i) {
+            Vec2 d = points[i] - points[i - 1];
+            reach.push_back(reach.back() + std::hypot(double(d.x), double(d.y)));
+        }
+        long n = std::lround(number(a[0]) * 60);
+        touch(Phase::Began, points.front().x, points.front().y);
+        size_t leg = 1;
+        for (long i = 1; i <= n; ++i) {
+            // Moves are spread evenly over the length of the whole line.
+            double at = reach.back() * double(i) / double(n);
+            while (leg + 1 < points.size() && reach[leg] < at)
+                ++leg;
+            double len = reach[leg] - reach[leg - 1];
+            double f = len > 0 ? (at - reach[leg - 1]) / len : 1;
+            Vec2 from = points[leg - 1], to = points[leg];
+            touch(Phase::Moved, from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f);
+        }
+        touch(Phase::Ended, points.back().x, points.back().y);
     } else if (c == "tap-image") {
         Scene* scene = stage.getRunningScene();
         Node* node = findFrontMostImage(scene, a[0]);
@@ -203,6 +226,7 @@ bool Runner::execute(const ScriptCommand& cmd, std::string& error) {
         stage.queueKey(KeyCode::Back, false);
         frames(1);
     } else if (c == "background") {
+        stage.cancelTouches();
         app_->applicationDidEnterBackground();
         frames(1);
     } else if (c == "foreground") {

@@ -17,6 +17,7 @@ constexpr double kMaxSeconds = 24 * 60 * 60;
 struct Shape {
     std::vector<Arg> required;
     std::vector<Arg> optional;
+    bool morePoints = false;  // any number of further X Y pairs
 };
 
 const std::map<std::string, Shape>& commandShapes() {
@@ -28,6 +29,7 @@ const std::map<std::string, Shape>& commandShapes() {
         {"move", {{Number, Number}, {}}},
         {"up", {{Number, Number}, {}}},
         {"drag", {{Number, Number, Number, Number, Number}, {}}},
+        {"path", {{Number, Number, Number, Number, Number}, {}, true}},
         {"tap-image", {{Text}, {}}},
         {"back", {{}, {}}},
         {"background", {{}, {}}},
@@ -88,7 +90,15 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& commands,
         }
         const Shape& s = shape->second;
         size_t n = cmd.args.size();
-        if (n < s.required.size() || n > s.required.size() + s.optional.size()) {
+        const bool countFits =
+            s.morePoints ? n >= s.required.size() && n % 2 == 1
+                         : n >= s.required.size() && n <= s.required.size() + s.optional.size();
+        if (s.morePoints && !countFits) {
+            error = {lineNo, "'" + cmd.name + "' takes a time and two or more X Y points, got " +
+                                 std::to_string(n) + " argument(s)"};
+            return false;
+        }
+        if (!countFits) {
             std::string expected = std::to_string(s.required.size());
             if (!s.optional.empty())
                 expected += " to " + std::to_string(s.required.size() + s.optional.size());
@@ -97,18 +107,21 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& commands,
             return false;
         }
         for (size_t i = 0; i < n; ++i) {
-            Arg kind = i < s.required.size() ? s.required[i] : s.optional[i - s.required.size()];
+            Arg kind = i < s.required.size() ? s.required[i]
+                       : s.morePoints        ? Arg::Number
+                                             : s.optional[i - s.required.size()];
             std::string message;
             if (!checkArg(kind, cmd.args[i], message)) {
                 error = {lineNo, message};
                 return false;
             }
         }
-        if (cmd.name == "wait" || cmd.name == "drag") {
+        if (cmd.name == "wait" || cmd.name == "drag" || cmd.name == "path") {
+            const std::string& time = cmd.name == "path" ? cmd.args.front() : cmd.args.back();
             double seconds;
-            parseNumber(cmd.args.back(), seconds);
+            parseNumber(time, seconds);
             if (seconds < 0) {
-                error = {lineNo, "negative time: '" + cmd.args.back() + "'"};
+                error = {lineNo, "negative time: '" + time + "'"};
                 return false;
             }
             if (seconds > kMaxSeconds) {

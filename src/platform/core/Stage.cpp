@@ -95,6 +95,14 @@ void Stage::queueKey(KeyCode key, bool pressed) {
     input_.push_back(in);
 }
 
+void Stage::cancelTouches() {
+    {
+        std::lock_guard lock(queueMutex_);
+        std::erase_if(input_, [](const QueuedInput& in) { return !in.isKey; });
+    }
+    dispatcher_.cancelAllTouches();
+}
+
 void Stage::addEndOfFrameHook(std::function<void()> hook) {
     endOfFrameHooks_.push_back(std::move(hook));
 }

@@ -86,6 +86,9 @@ class Stage {
     // Input from the host, in window pixels; dispatched in the input step of the next frame.
     void queueTouch(EventDispatcher::TouchPhase phase, int id, Vec2 windowPixels);
     void queueKey(KeyCode key, bool pressed);
+    // The system took the touches away: queued touch input is dropped and every finger still
+    // down is cancelled at once, before the loop stops.
+    void cancelTouches();
 
     void setFrameRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
     FrameRenderer* getFrameRenderer() const { return renderer_; }

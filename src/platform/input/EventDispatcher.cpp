@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/Scene.hpp"
 #include "platform/core/Stage.hpp"
@@ -162,6 +163,16 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location) {
         if (handler) handler(touches, &event);
         if (event.isStopped()) break;
     }
+}
+
+void EventDispatcher::cancelAllTouches() {
+    std::vector<std::pair<int, Vec2>> down;
+    for (const auto& [id, touch] : touches_)
+        down.emplace_back(id, touch->getLocation());
+    for (const auto& [id, location] : down)
+        dispatchTouch(TouchPhase::Cancelled, id, location);
+    // With input switched off nobody hears the cancel, but the fingers are gone all the same.
+    touches_.clear();
 }
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {

@@ -35,6 +35,9 @@ class EventDispatcher {
     // One finger's event in design points.
     void dispatchTouch(TouchPhase phase, int id, Vec2 location);
     void dispatchKey(KeyCode key, bool pressed);
+    // Every finger still down is cancelled where it last was, as when the system takes the
+    // touches away (the app sent to the background mid-drag).
+    void cancelAllTouches();
 
     size_t listenerCount() const { return listeners_.size(); }
 

@@ -9,11 +9,13 @@
 #include "platform/core/Application.hpp"
 #include "platform/core/Inspection.hpp"
 #include "platform/core/Layer.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/core/Registry.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/core/Sprite.hpp"
 #include "platform/core/Stage.hpp"
 #include "platform/input/EventListener.hpp"
+#include "platform/input/Touch.hpp"
 #include "platform/storage/KeyValueStore.hpp"
 
 namespace {
@@ -44,6 +46,16 @@ class Probe_Scene : public Layer {
         button->setPosition(600, 200);
         addChild(button, 1, 7);
         auto* touches = EventListenerTouchAllAtOnce::create();
+        // Where each finger event lands, for the runner's own tests.
+        auto note = [](const char* phase) {
+            return [phase](const std::vector<Touch*>& t, Event*) {
+                Vec2 at = t.front()->getLocation();
+                logf("probe", "%s %g %g", phase, double(at.x), double(at.y));
+            };
+        };
+        touches->onTouchesBegan = note("began");
+        touches->onTouchesMoved = note("moved");
+        touches->onTouchesCancelled = note("cancelled");
         touches->onTouchesEnded = [](const std::vector<Touch*>&, Event*) {
             ++probeTaps;
             AudioEngine::instance().playEffect("tap.mp3");

@@ -259,6 +259,31 @@ TEST_F(Input, TheGlobalSwitchDropsTouchesAndKeysAndTracesEachChange) {
     EXPECT_EQ(input[1]["enabled"], true);
 }
 
+TEST_F(Input, CancellingTouchesEndsEveryFingerStillDownWhereItLastWas) {
+    auto* all = listenAll(add(scene), "all", journal);
+    Vec2 cancelledAt;
+    all->onTouchesCancelled = [&](const std::vector<Touch*>& touches, Event*) {
+        journal.push_back("all:cancelled");
+        cancelledAt = touches.front()->getLocation();
+    };
+    auto* one = listenOne(add(scene), "one", journal, true, false);
+    one->onTouchCancelled = [&](Touch*, Event*) { journal.push_back("one:cancelled"); };
+
+    touch(Phase::Began, {100, 100});
+    touch(Phase::Moved, {140, 120});
+    // A move still queued when the system takes the touches is dropped with them.
+    stage.queueTouch(Phase::Moved, 0, stage.designToWindow({300, 300}));
+    stage.cancelTouches();
+    EXPECT_EQ(cancelledAt.x, 140);
+    EXPECT_EQ(cancelledAt.y, 120);
+    step();
+    // The finger is gone: its late release is nobody's, and a second cancel finds nothing.
+    touch(Phase::Ended, {140, 120});
+    stage.cancelTouches();
+    EXPECT_EQ(journal, (Journal{"one:began", "all:began", "one:moved", "all:moved", "one:cancelled",
+                                "all:cancelled"}));
+}
+
 TEST_F(Input, TheBackKeyActsOnRelease) {
     std::vector<std::string> heard;
     auto* keys = EventListenerKeyboard::create();

@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "DumpQuery.hpp"
+#include "GameScenario.hpp"
+
+namespace lumi::test {
+namespace {
+
+using HairTest = GameScenarioTest;
+using nlohmann::json;
+
+constexpr int kItems = 17;
+constexpr float kParked = 9000;
+
+// Panel items offered (opacity 255), by item number.
+std::set<int> offered(const json& dump) {
+    std::set<int> out;
+    for (int i = 1; i <= kItems; ++i)
+        for (const json& n : nodesWithImage(dump, "penal_item_" + std::to_string(i) + ".png"))
+            if (n["opacity"] == 255) out.insert(i);
+    return out;
+}
+
+json only(const json& dump, const std::string& image) {
+    auto nodes = nodesWithImage(dump, image);
+    EXPECT_EQ(nodes.size(), 1u) << image;
+    return nodes.empty() ? json::object() : nodes.front();
+}
+
+std::string hairImage(const json& dump, const std::string& prefix) {
+    std::vector<json> out;
+    collectNodes(
+        dump, [&](const json& n) { return n.value("image", "").rfind(prefix, 0) == 0; }, out);
+    return out.size() == 1 ? out.front()["image"].get<std::string>() : "";
+}
+
+// The cream's opacity and tag, its two progress counters.
+std::pair<int, int> cream(const json& dump) {
+    const json c = only(dump, "flow_Creem.png");
+    return {c["opacity"].get<int>(), c["tag"].get<int>()};
+}
+
+std::vector<int> checkpoints(const json& dump, const std::string& arrow) {
+    std::vector<int> tags;
+    const json node = only(dump, arrow);
+    for (const json& child : node["children"])
+        if (child["image"] == "setting_1.png") tags.push_back(child["tag"]);
+    return tags;
+}
+
+bool panelOpen(const json& dump) {
+    int shown = 0;
+    for (const json& b : nodesOfClass(dump, "MenuItemImage"))
+        if (b["tag"] != 101 && b["visible"] == true && b["x"].get<float>() > 384) ++shown;
+    return shown == 3;
+}
+
+const std::set<std::string> kPrompts = {
+    "hey i wish to have great hairstyle today.mp3",
+    "apply the condisner.mp3",
+    "shower plz.mp3",
+    "comb the hair.mp3",
+    "put the rubberbands.mp3",
+    "apply Black pin.mp3",
+    "apply hair spray.mp3",
+    "apply the fregrance.mp3",
+};
+const std::set<std::string> kPraise = {
+    "i look so doffrents.mp3", "i loved it.mp3",
+    "its amazing.mp3",         "its beautiful.mp3",
+    "its much better now.mp3", "wow.mp3",
+    "i loved your work.mp3",   "thanks for all the help.mp3",
+};
+
+std::vector<json> effectsIn(const RunResult& r, const std::set<std::string>& files) {
+    std::vector<json> out;
+    for (const json& e : r.events("effect"))
+        if (files.contains(e["file"])) out.push_back(e);
+    return out;
+}
+
+std::vector<double> times(const RunResult& r, const std::string& file) {
+    std::vector<double> out;
+    for (const json& e : r.events("effect"))
+        if (e["file"] == file) out.push_back(e["t"]);
+    return out;
+}
+
+double sceneStart(const RunResult& r, const std::string& scene) {
+    for (const json& e : r.events("scene"))
+        if (e["name"] == scene) return e["t"];
+    ADD_FAILURE() << "no scene " << scene;
+    return 0;
+}
+
+struct PlayThrough {
+    const char* scene;
+    const char* hairPrefix;
+    const char* combedHair;
+    std::set<int> offeredAfterComb;
+    const char* lastHair;
+    std::vector<std::string> prompts;
+};
+
+const std::vector<std::string> kOpeningPrompts = {"hey i wish to have great hairstyle today.mp3",
+                                                  "apply the condisner.mp3", "shower plz.mp3",
+                                                  "comb the hair.mp3"};
+
+// The styling prompts of a style between the opening and the closing ones.
+std::vector<std::string> prompts(std::vector<std::string> styling) {
+    std::vector<std::string> all = kOpeningPrompts;
+    all.insert(all.end(), styling.begin(), styling.end());
+    all.insert(all.end(), {"apply hair spray.mp3", "apply the fregrance.mp3"});
+    return all;
+}
+
+// A play-through to the end, as every style has it: the voice lines in order and time, the
+// phases as the dumps the scripts take show them, the end with the panel open.
+void expectPlayedToTheEnd(const RunResult& r, const PlayThrough& p) {
+    // Greeting 1 s after the salon starts; the conditioner prompt with the first hint at 3.5.
+    const double start = sceneStart(r, p.scene);
+    auto lines = effectsIn(r, kPrompts);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NEAR(lines[0]["t"].get<double>() - start, 1.0, 1e-6);
+    EXPECT_NEAR(lines[1]["t"].get<double>() - start, 3.5, 1e-6);
+    std::vector<std::string> files;
+    for (const json& e : lines)
+        files.push_back(e["file"]);
+    EXPECT_EQ(files, p.prompts);
+
+    json conditioned = r.readJson("conditioned.json");
+    EXPECT_EQ(cream(conditioned), std::make_pair(255, 10));
+    EXPECT_EQ(offered(conditioned), std::set<int>{2});
+    json showered = r.readJson("showered.json");
+    EXPECT_EQ(cream(showered), std::make_pair(0, 100));
+    EXPECT_EQ(offered(showered), std::set<int>{3});
+    json combed = r.readJson("combed.json");
+    EXPECT_EQ(hairImage(combed, p.hairPrefix), p.combedHair);
+    EXPECT_EQ(offered(combed), p.offeredAfterComb);
+    EXPECT_EQ(only(combed, "penal_item_3.png")["visible"], true) << "the comb is back";
+    EXPECT_EQ(offered(r.readJson("sprayed.json")), (std::set<int>{8, 9, 10, 11, 12}));
+
+    json end = r.readJson("end.json");
+    EXPECT_EQ(hairImage(end, p.hairPrefix), p.lastHair);
+    EXPECT_EQ(cream(end).second, 255) << "the spray is complete";
+    EXPECT_TRUE(offered(end).empty());
+    EXPECT_TRUE(panelOpen(end));
+    const json fragrance = only(end, "hair_use_tool_8.png");
+    EXPECT_EQ(fragrance["x"], 293);
+    EXPECT_EQ(fragrance["y"], 794);
+    EXPECT_EQ(fragrance["visible"], true);
+    const json finish = only(end, "hair_use_tool_13.png");
+    EXPECT_EQ(finish["x"], 364);
+    EXPECT_EQ(finish["y"], 655);
+
+    // Praise at most once in 5 s; only the closing praise, after the voice hold is cleared,
+    // may come sooner.
+    auto praise = effectsIn(r, kPraise);
+    ASSERT_GE(praise.size(), 2u);
+    for (size_t k = 1; k + 1 < praise.size(); ++k)
+        EXPECT_GE(praise[k]["t"].get<double>() - praise[k - 1]["t"].get<double>(), 5.0 - 1e-6);
+}
+
+TEST_F(HairTest, StyleOnePlaysToItsEnd) {
+    RunResult r = play("hair_style1_full.script", {"--scene", "Level_1"});
+    expectPlayedToTheEnd(r, {"Level_1",
+                             "hair 1_",
+                             "hair 1_5.png",
+                             {6},
+                             "hair 1_12.png",
+                             prompts({"put the rubberbands.mp3"})});
+    // The comb's four strokes within 5 s earned one compliment.
+    const auto taps = times(r, "Fingure hair touch tap.mp3");
+    const double band = times(r, "hair pin - rubber band - & spray touch_tap sound.mp3").front();
+    int duringComb = 0;
+    for (const json& e : effectsIn(r, kPraise))
+        duringComb += e["t"].get<double>() >= taps.front() && e["t"].get<double>() < band;
+    EXPECT_EQ(duringComb, 1);
+}
+
+TEST_F(HairTest, StyleTwoPlaysToItsEndSettingTheOneBlackPinTwiceAtOnePlace) {
+    RunResult r = play("hair_style2.script", {"--scene", "Level_2"});
+    expectPlayedToTheEnd(r, {"Level_2",
+                             "hair 2_",
+                             "hair 2_5.png",
+                             {},
+                             "hair 2_20.png",
+                             prompts({"put the rubberbands.mp3", "put the rubberbands.mp3",
+                                      "apply Black pin.mp3", "apply Black pin.mp3"})});
+    const json pin = only(r.readJson("pinned.json"), "hair_use_tool_4.png");
+    EXPECT_EQ(pin["x"], 358);
+    EXPECT_EQ(pin["y"], 676);
+    EXPECT_EQ(pin["visible"], true);
+    EXPECT_EQ(times(r, "black clip hair pin drag sound.mp3").size(), 2u);
+    const json gone = only(r.readJson("sprayed.json"), "hair_use_tool_4.png");
+    EXPECT_EQ(gone["x"], 358);
+    EXPECT_EQ(gone["visible"], false);
+}
+
+TEST_F(HairTest, StyleThreeFromTheTitlePlaysToItsEndWithNoPraiseAtHair19) {
+    RunResult r = play("hair_road_style3.script");
+    expectPlayedToTheEnd(r, {"Level_3",
+                             "hair 3_",
+                             "hair 3_5.png",
+                             {},
+                             "hair 3_20.png",
+                             prompts({"put the rubberbands.mp3", "put the rubberbands.mp3"})});
+    std::vector<std::string> scenes;
+    for (const json& e : r.events("scene"))
+        scenes.push_back(e["name"]);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"SplashScreen", "Main_Screen", "Level_Screen",
+                                                "Hair_Level", "Level_3"}));
+
+    EXPECT_EQ(hairImage(r.readJson("before_last.json"), "hair 3_"), "hair 3_18.png");
+    // The last finger stroke (hair 19) comes after a 5 s pause and earns no compliment.
+    const double lastStroke = times(r, "Fingure hair touch tap.mp3").back();
+    const double secondBand =
+        times(r, "hair pin - rubber band - & spray touch_tap sound.mp3").back();
+    for (const json& e : effectsIn(r, kPraise)) {
+        const double t = e["t"];
+        EXPECT_FALSE(t >= lastStroke && t <= secondBand) << e["file"] << " at " << t;
+    }
+
+    json banded = r.readJson("banded.json");
+    EXPECT_EQ(hairImage(banded, "hair 3_"), "hair 3_20.png");
+    EXPECT_EQ(cream(banded).second, 0);
+    EXPECT_EQ(offered(banded), std::set<int>{7});
+    json sprayed250 = r.readJson("spray250.json");
+    EXPECT_EQ(cream(sprayed250).second, 250);
+    EXPECT_EQ(offered(sprayed250), std::set<int>{7}) << "250 events do not finish it";
+}
+
+TEST_F(HairTest, RubbingCombingAndFingerStrokesFollowTheirRules) {
+    RunResult r = play("hair_edges.script", {"--scene", "Level_1"});
+
+    // The dimmed shower and comb did not answer; the shower ran only after the conditioner.
+    ASSERT_FALSE(times(r, "Shower.mp3").empty());
+    EXPECT_GT(times(r, "Shower.mp3").front(), times(r, "particle_sparkle.mp3").front());
+    auto rubs = times(r, "soap rub.mp3");
+    for (size_t k = 1; k < rubs.size(); ++k)
+        EXPECT_GE(rubs[k] - rubs[k - 1], 0.5 - 1e-6);
+
+    struct Case {
+        const char* dump;
+        const char* arrow;
+        std::vector<int> tags;
+    };
+    const Case cases[] = {
+        {"comb_two.json", "Arrow_1.png", {100, 100, 10}},   // the comb passes two in one event
+        {"comb_lost.json", "Arrow_1.png", {10, 10, 10}},    // leaving the arrow loses them
+        {"finger_one.json", "Arrow_2.png", {100, 10, 10}},  // the finger passes one per event
+        {"finger_two.json", "Arrow_2.png", {100, 100, 10}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(checkpoints(r.readJson(c.dump), c.arrow), c.tags) << c.dump;
+
+    json rubbed = r.readJson("rubbed250.json");
+    EXPECT_EQ(cream(rubbed).first, 250);
+    EXPECT_EQ(offered(rubbed), std::set<int>{1}) << "250 events do not finish it";
+    EXPECT_EQ(only(rubbed, "penal_item_1.png")["visible"], true) << "released into the panel";
+    json conditioned = r.readJson("conditioned.json");
+    EXPECT_EQ(cream(conditioned), std::make_pair(255, 10)) << "the 251st event completes it";
+    EXPECT_EQ(offered(conditioned), std::set<int>{2});
+    EXPECT_EQ(hairImage(r.readJson("comb_lost.json"), "hair 1_"), "hair 1_1.png");
+
+    // Lifting the finger mid-stroke replays the hint on the second arrow.
+    json hint = r.readJson("hint_again.json");
+    const json hand = only(hint, "Arrow_2.png")["children"];
+    bool replayed = false;
+    for (const json& child : hand)
+        replayed = replayed || (child["image"] == "hand_indigation.png" &&
+                                child["visible"] == true && child["actions"] == 1);
+    EXPECT_TRUE(replayed);
+}
+
+TEST_F(HairTest, ATouchTheSystemCancelsEndsLikeARelease) {
+    RunResult r = play("hair_cancel.script", {"--scene", "Level_1"});
+    json cancelled = r.readJson("cancelled.json");
+    EXPECT_EQ(only(cancelled, "penal_item_1.png")["visible"], true);
+    const json held = only(cancelled, "hair_use_tool_1.png");
+    EXPECT_EQ(held["visible"], false);
+    EXPECT_GE(held["x"].get<float>(), kParked);
+    auto stops = r.events("effects");
+    ASSERT_FALSE(stops.empty());
+    EXPECT_EQ(stops.front()["op"], "stop") << "the release rule silences the rub";
+
+    // The lock came off: the conditioner is picked again and the rubbing goes on from 2.
+    EXPECT_EQ(times(r, "Play Button_2.mp3").size(), 2u);
+    json again = r.readJson("picked_again.json");
+    EXPECT_EQ(cream(again).first, 3);
+    EXPECT_EQ(only(again, "hair_use_tool_1.png")["visible"], true);
+}
+
+}  // namespace
+}  // namespace lumi::test
