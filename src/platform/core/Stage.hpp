@@ -85,6 +85,13 @@ class Stage {
     // Input from the host, in window pixels; dispatched in the input step of the next frame.
     void queueTouch(EventDispatcher::TouchPhase phase, int id, Vec2 windowPixels);
     void queueKey(KeyCode key, bool pressed);
+    // Queued input that has reached the dispatcher, by touch phase (indexed by TouchPhase) and
+    // keys: lets a host see that input crossing threads is neither lost nor doubled.
+    struct InputCounts {
+        uint64_t touches[4] = {};
+        uint64_t keys = 0;
+    };
+    InputCounts getInputCounts() const { return inputCounts_; }
 
     void setFrameRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
     FrameRenderer* getFrameRenderer() const { return renderer_; }
@@ -144,6 +151,7 @@ class Stage {
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queued_;
     std::deque<QueuedInput> input_;
+    InputCounts inputCounts_;
 
     FrameRenderer* renderer_ = nullptr;
     std::vector<std::function<void()>> endOfFrameHooks_;
