@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/core/RefCounted.hpp"
 #include "platform/render/Png.hpp"
 #include "platform/render/Texture2D.hpp"
 #include "platform/render/TextureCache.hpp"
@@ -36,6 +37,7 @@ class AssetSourceTest : public testing::StorageFixture {
     void TearDown() override {
         for (const char* name : {"dot.png", "bad.png", "missing.png"})
             TextureCache::instance().removeTextureForKey(name);
+        AutoreleasePool::instance().drain();
         FileUtils::instance().setAssetDirectory(previousAssets_);
         StorageFixture::TearDown();
     }
