@@ -87,12 +87,8 @@ JNIEnv* currentEnv(JavaVM* vm, const char* threadName) {
     return env;
 }
 
-JniHostBackend::JniHostBackend(JavaVM* vm, jclass activity, std::string activityName,
-                               std::shared_ptr<HostBackend> urlOpener)
-    : vm_(vm),
-      activity_(activity),
-      activityName_(std::move(activityName)),
-      urlOpener_(std::move(urlOpener)) {}
+JniHostBackend::JniHostBackend(JavaVM* vm, jclass activity, std::string activityName)
+    : vm_(vm), activity_(activity), activityName_(std::move(activityName)) {}
 
 JniHostBackend::~JniHostBackend() {
     if (classes_.empty()) return;
@@ -103,7 +99,8 @@ JniHostBackend::~JniHostBackend() {
 }
 
 bool JniHostBackend::openURL(const std::string& url) {
-    return urlOpener_ && urlOpener_->openURL(url);
+    return call(Returns::Boolean, activityName_, kOpenUrlMethod, kOpenUrlSignature, {url})
+        .value_or(false);
 }
 
 bool JniHostBackend::callStaticVoidMethod(const std::string& className, const std::string& method,

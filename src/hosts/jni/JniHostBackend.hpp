@@ -31,11 +31,15 @@ class JniHostBackend : public HostBackend {
         uint64_t threw = 0;    // the Java method threw
     };
 
+    // The activity's static method that opens a URL and answers whether it did. A host without it
+    // refuses every URL.
+    static constexpr const char* kOpenUrlMethod = "openURL";
+    static constexpr const char* kOpenUrlSignature = "(Ljava/lang/String;)Z";
+
     // `activity` is a global reference to the activity class, looked up on a Java thread: FindClass
     // on a natively attached thread sees only the system class loader. The backend does not own
-    // it. URLs are left to `urlOpener`.
-    JniHostBackend(JavaVM* vm, jclass activity, std::string activityName,
-                   std::shared_ptr<HostBackend> urlOpener);
+    // it.
+    JniHostBackend(JavaVM* vm, jclass activity, std::string activityName);
     ~JniHostBackend() override;
 
     bool openURL(const std::string& url) override;
@@ -64,7 +68,6 @@ class JniHostBackend : public HostBackend {
     JavaVM* const vm_;
     const jclass activity_;
     const std::string activityName_;
-    const std::shared_ptr<HostBackend> urlOpener_;
 
     std::mutex mutex_;
     // Global references to classes other than the activity, found on first use.

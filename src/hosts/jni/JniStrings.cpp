@@ -1,6 +1,8 @@
 #include "hosts/jni/JniStrings.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/Log.hpp"
 
@@ -56,6 +58,18 @@ void appendUtf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+std::string printablePrefix(std::string_view text, size_t maxBytes) {
+    size_t end = std::min(text.size(), maxBytes);
+    // Back to the start of a UTF-8 sequence, so the prefix never ends in half a character.
+    if (end < text.size())
+        while (end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80)
+            --end;
+    std::string out;
+    for (char c : text.substr(0, end))
+        out += (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) ? '?' : c;
+    return out;
 }
 
 }  // namespace
@@ -116,6 +130,40 @@ std::string toUtf8(JNIEnv* env, jstring text) {
     }
     std::string out = fromUtf16(units, static_cast<size_t>(length));
     env->ReleaseStringChars(text, units);
+    return out;
+}
+
+JavaText readJavaText(JNIEnv* env, jstring text, size_t maxUnits) {
+    JavaText out;
+    if (!text) return out;
+    out.isNull = false;
+    jsize length = env->GetStringLength(text);
+    out.units = static_cast<size_t>(length);
+    jsize taken = static_cast<jsize>(std::min<size_t>(out.units, maxUnits));
+    out.cut = taken < length;
+    std::vector<jchar> units(static_cast<size_t>(taken));
+    if (taken > 0) env->GetStringRegion(text, 0, taken, units.data());
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        log("jni", "the JVM could not lend a string's characters");
+        out.cut = true;
+        return out;
+    }
+    out.utf8 = fromUtf16(units.data(), units.size());
+    return out;
+}
+
+std::string forLog(std::string_view text, size_t maxBytes) {
+    std::string out = printablePrefix(text, maxBytes);
+    if (maxBytes < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
+std::string forLog(const JavaText& text, size_t maxBytes) {
+    if (text.isNull) return "null";
+    std::string out = printablePrefix(text.utf8, maxBytes);
+    if (text.cut || maxBytes < text.utf8.size())
+        out += "... (" + std::to_string(text.units) + " characters)";
     return out;
 }
 

@@ -19,4 +19,20 @@ jstring newString(JNIEnv* env, std::string_view utf8);
 // The text of a Java string as standard UTF-8; empty for null.
 std::string toUtf8(JNIEnv* env, jstring text);
 
+// At most `maxUnits` UTF-16 units of a Java string, as standard UTF-8. Only that much is copied
+// out of the JVM, so a huge string costs no more than a short one.
+struct JavaText {
+    std::string utf8;
+    bool isNull = true;
+    // The Java string is longer than what was read.
+    bool cut = false;
+    size_t units = 0;
+};
+JavaText readJavaText(JNIEnv* env, jstring text, size_t maxUnits);
+
+// A short, printable prefix of outside text for a log line: control characters as '?', and the
+// full length when it was cut.
+std::string forLog(std::string_view text, size_t maxBytes = 40);
+std::string forLog(const JavaText& text, size_t maxBytes = 40);
+
 }  // namespace lumi::jni

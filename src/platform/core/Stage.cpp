@@ -133,10 +133,13 @@ void Stage::dispatchInput() {
         input.swap(input_);
     }
     for (const QueuedInput& in : input) {
-        if (in.isKey)
+        if (in.isKey) {
+            ++inputCounts_.keys;
             dispatcher_.dispatchKey(in.key, in.pressed);
-        else
+        } else {
+            ++inputCounts_.touches[static_cast<size_t>(in.phase)];
             dispatcher_.dispatchTouch(in.phase, in.id, windowToDesign(in.pixels));
+        }
     }
 }
 
@@ -231,6 +234,7 @@ void Stage::reset() {
     dispatcher_.setEnabled(true);
     totalTime_ = 0;
     frames_ = 0;
+    inputCounts_ = {};
     animating_ = true;
     AutoreleasePool::instance().drain();
 }

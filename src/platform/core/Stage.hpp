@@ -89,6 +89,13 @@ class Stage {
     // The system took the touches away: queued touch input is dropped and every finger still
     // down is cancelled at once, before the loop stops.
     void cancelTouches();
+    // Queued input that has reached the dispatcher, by touch phase (indexed by TouchPhase) and
+    // keys: lets a host see that input crossing threads is neither lost nor doubled.
+    struct InputCounts {
+        uint64_t touches[4] = {};
+        uint64_t keys = 0;
+    };
+    InputCounts getInputCounts() const { return inputCounts_; }
 
     void setFrameRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
     FrameRenderer* getFrameRenderer() const { return renderer_; }
@@ -148,6 +155,7 @@ class Stage {
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queued_;
     std::deque<QueuedInput> input_;
+    InputCounts inputCounts_;
 
     FrameRenderer* renderer_ = nullptr;
     std::vector<std::function<void()>> endOfFrameHooks_;

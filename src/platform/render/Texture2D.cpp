@@ -29,6 +29,23 @@ Texture2D* Texture2D::createFromFile(const std::string& path, std::string* reaso
     return texture;
 }
 
+Texture2D* Texture2D::createFromEncoded(const std::string& name, std::vector<uint8_t> png,
+                                        std::string* reason) {
+    Image image;
+    std::string why;
+    if (!decodePng(png, false, image, why)) {
+        if (reason) *reason = why;
+        return nullptr;
+    }
+    auto* texture = new Texture2D();
+    texture->encoded_ = std::make_shared<const std::vector<uint8_t>>(std::move(png));
+    texture->encodedName_ = name;
+    texture->width_ = image.width;
+    texture->height_ = image.height;
+    texture->autorelease();
+    return texture;
+}
+
 Texture2D* Texture2D::createFromPixels(int width, int height, std::vector<uint8_t> rgba) {
     bool sizeOk =
         width > 0 && height > 0 && width <= kMaxImageDimension && height <= kMaxImageDimension;
@@ -82,8 +99,9 @@ uint32_t Texture2D::prepareForDrawing() {
 bool Texture2D::upload() {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    const std::string shown =
-        path_.empty() ? "pixel texture" : FileUtils::instance().displayName(path_);
+    const std::string shown = !path_.empty() ? FileUtils::instance().displayName(path_)
+                              : encoded_     ? encodedName_
+                                             : "pixel texture";
     if (width_ > maxSize || height_ > maxSize) {
         logf("texture", "refused image %s: %dx%d exceeds the GL limit %d", shown.c_str(), width_,
              height_, maxSize);
@@ -99,6 +117,14 @@ bool Texture2D::upload() {
         }
         if (image.width != width_ || image.height != height_) {
             log("texture", "refused image " + shown + ": changed size since it was loaded");
+            return false;
+        }
+        premultiplied = std::move(image.rgba);
+    } else if (encoded_) {
+        Image image;
+        std::string reason;
+        if (!decodePng(*encoded_, true, image, reason)) {
+            log("texture", "refused image " + shown + ": " + reason);
             return false;
         }
         premultiplied = std::move(image.rgba);

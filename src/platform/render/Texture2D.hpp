@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ class Texture2D : public RefCounted {
     // Null when the file is missing, is not a PNG, is damaged or exceeds the size limits
     // (Png.hpp); `reason` (optional) says which.
     static Texture2D* createFromFile(const std::string& path, std::string* reason = nullptr);
+    // The same for a PNG in memory (an asset kept in no file), named `name` in log lines. The
+    // bytes are kept: a new GL context decodes them again.
+    static Texture2D* createFromEncoded(const std::string& name, std::vector<uint8_t> png,
+                                        std::string* reason = nullptr);
     // Pixels in memory: straight alpha RGBA, top row first, width * height * 4 bytes (empty:
     // transparent). Null, with a log line, for a bad size.
     static Texture2D* createFromPixels(int width, int height, std::vector<uint8_t> rgba);
@@ -53,6 +58,8 @@ class Texture2D : public RefCounted {
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> pixels_;  // straight alpha; kept only for textures without a file
+    std::shared_ptr<const std::vector<uint8_t>> encoded_;
+    std::string encodedName_;
     uint32_t glName_ = 0;
     uint64_t contextId_ = 0;
     bool refused_ = false;

@@ -13,13 +13,22 @@ TextureCache& TextureCache::instance() {
 
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (auto it = textures_.find(name); it != textures_.end()) return it->second.get();
-    std::string path = FileUtils::instance().fullPathForFilename(name);
+    FileUtils& files = FileUtils::instance();
+    std::string path = files.fullPathForFilename(name);
     std::string reason;
-    Texture2D* texture = path.empty() ? nullptr : Texture2D::createFromFile(path, &reason);
+    Texture2D* texture = nullptr;
+    bool found = !path.empty();
+    if (found) {
+        texture = Texture2D::createFromFile(path, &reason);
+    } else if (auto png = files.getDataFromFile(name)) {
+        // An asset its pack keeps in no file.
+        found = true;
+        texture = Texture2D::createFromEncoded(name, std::move(*png), &reason);
+    }
     if (!texture) {
         if (reportedMissing_.insert(name).second)
-            logWarning("texture", path.empty() ? "missing image: " + name
-                                               : "refused image " + name + ": " + reason);
+            logWarning("texture",
+                       found ? "refused image " + name + ": " + reason : "missing image: " + name);
         return nullptr;
     }
     reportedMissing_.erase(name);

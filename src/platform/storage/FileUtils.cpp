@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "platform/core/Log.hpp"
+#include "platform/storage/AssetSource.hpp"
 #include "platform/trace/Trace.hpp"
 
 namespace fs = std::filesystem;
@@ -81,6 +82,12 @@ FileUtils::FileUtils() : writableDir_(defaultWritableDir()) {}
 
 void FileUtils::setAssetDirectory(const std::string& dir) {
     assetDir_ = dir.empty() ? std::string() : absoluteDir(dir);
+    assets_ = assetDir_.empty() ? nullptr : std::make_shared<DirectoryAssetSource>(assetDir_);
+}
+
+void FileUtils::setAssetSource(std::shared_ptr<const AssetSource> source) {
+    assetDir_.clear();
+    assets_ = std::move(source);
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
@@ -92,13 +99,16 @@ void FileUtils::setWritablePath(const std::string& dir) {
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
     if (name.front() == '/') return isRegularFile(name) ? name : std::string();
-    if (!assetDir_.empty() && isRegularFile(assetDir_ + name)) return assetDir_ + name;
+    if (assets_) {
+        if (std::string path = assets_->pathFor(name); !path.empty()) return path;
+    }
     if (isRegularFile(writableDir_ + name)) return writableDir_ + name;
     return {};
 }
 
 bool FileUtils::isFileExist(const std::string& name) const {
-    return !fullPathForFilename(name).empty();
+    if (!fullPathForFilename(name).empty()) return true;
+    return !name.empty() && name.front() != '/' && assets_ && assets_->contains(name);
 }
 
 std::string FileUtils::displayName(const std::string& path) const {
@@ -112,6 +122,8 @@ std::string FileUtils::writablePathFor(const std::string& name) const {
 }
 
 std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& name) const {
+    if (!name.empty() && name.front() != '/' && assets_ && assets_->contains(name))
+        return assets_->read(name);
     std::string path = fullPathForFilename(name);
     if (path.empty()) return std::nullopt;
     return readFile(path);

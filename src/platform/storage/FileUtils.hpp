@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lumi {
+
+class AssetSource;
 
 // Where files live: the asset directory (read-only pack) and the writable directory (the app's own
 // files, the key-value store). Every write to the writable directory is atomic (temporary name,
@@ -15,19 +18,24 @@ class FileUtils {
   public:
     static FileUtils& instance();
 
+    // The asset pack as a directory (empty: none).
     void setAssetDirectory(const std::string& dir);
+    // The asset pack from a source the host backs; getAssetDirectory() is then empty.
+    void setAssetSource(std::shared_ptr<const AssetSource> source);
     const std::string& getAssetDirectory() const { return assetDir_; }
     void setWritablePath(const std::string& dir);
     // Ends with '/'.
     const std::string& getWritablePath() const { return writableDir_; }
 
-    // An absolute path that exists as given, else the name in the asset directory, else in the
-    // writable directory; empty when there is no such file.
+    // An absolute path that exists as given, else the name's file in the asset pack, else in the
+    // writable directory; empty when there is no such file (or the pack keeps it in no file).
     std::string fullPathForFilename(const std::string& name) const;
+    // In the asset pack or the writable directory, or an absolute path that exists.
     bool isFileExist(const std::string& name) const;
     // The path relative to the writable directory when it lies there, else the name unchanged.
     std::string displayName(const std::string& path) const;
 
+    // An absolute path's file, else the asset, else the writable directory's file.
     std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
     std::optional<std::string> getStringFromFile(const std::string& name) const;
     // The whole content of the regular file at `path`; nothing (never an exception) when it is
@@ -59,6 +67,7 @@ class FileUtils {
     FileUtils();
 
     std::string assetDir_;
+    std::shared_ptr<const AssetSource> assets_;
     std::string writableDir_;
     std::vector<std::string> writeFaults_;
 };

@@ -301,9 +301,10 @@ class Writer {
 
 ValueMap PropertyList::readDictionary(const std::string& nameOrPath) {
     auto& files = FileUtils::instance();
+    if (!files.isFileExist(nameOrPath)) return {};
     std::string path = files.fullPathForFilename(nameOrPath);
-    if (path.empty()) return {};
-    auto data = files.getDataFromFile(path);
+    if (path.empty()) path = nameOrPath;  // an asset its pack keeps in no file
+    auto data = files.getDataFromFile(nameOrPath);
     if (!data) {
         log("plist", "cannot read " + files.displayName(path));
         return {};

@@ -1,0 +1,28 @@
+#include "platform/storage/AssetSource.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace lumi {
+
+bool DirectoryAssetSource::contains(const std::string& name) const {
+    return !pathFor(name).empty();
+}
+
+std::optional<std::vector<uint8_t>> DirectoryAssetSource::read(const std::string& name) const {
+    std::string path = pathFor(name);
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string DirectoryAssetSource::pathFor(const std::string& name) const {
+    if (name.empty()) return {};
+    std::string path = directory_ + name;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) ? path : std::string();
+}
+
+}  // namespace lumi

@@ -1,0 +1,23 @@
+# Fails unless every NEEDED entry of LIBRARY is one an Android NDK build can link: EGL, GLES 2,
+# libspng with zlib, pugixml, the C++ and C runtimes. No SDL, cairo or X11 may reach the library.
+#   cmake -DREADELF=... -DLIBRARY=... -P CheckNeeded.cmake
+execute_process(COMMAND "${READELF}" -d "${LIBRARY}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "${READELF} cannot read ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]+\\]" entries "${dynamic}")
+if(NOT entries)
+    message(FATAL_ERROR "${LIBRARY} has no NEEDED entries: not a dynamic library?")
+endif()
+set(allowed "^(libEGL|libGLESv2|libspng|libz|libpugixml|libstdc\\+\\+|libc\\+\\+_shared|libm|libgcc_s|libc|libdl|libpthread|liblog|ld-linux[-a-z0-9_]*)\\.so")
+set(bad "")
+foreach(entry IN LISTS entries)
+    string(REGEX REPLACE ".*\\[([^]]+)\\]" "\\1" name "${entry}")
+    message(STATUS "NEEDED ${name}")
+    if(NOT name MATCHES "${allowed}")
+        list(APPEND bad "${name}")
+    endif()
+endforeach()
+if(bad)
+    message(FATAL_ERROR "${LIBRARY} needs libraries an NDK build cannot link: ${bad}")
+endif()
