@@ -352,6 +352,18 @@ void tapHere(cairo_t* cr, const Job& j) {
 
 void dot(cairo_t* cr, const Job& j) {
     const double c = j.width / 2.0;
+    // The brush: opaque out to `core` of the radius, then a short soft edge, so that dots stamped
+    // closely along a stroke make one wide band with a soft rim.
+    if (const double core = paramD(j, "core", 0); core > 0) {
+        cairo_pattern_t* g = cairo_pattern_create_radial(c, c, 0, c, c, c);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
+        cairo_pattern_add_color_stop_rgba(g, core, 1, 1, 1, 1);
+        cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
+        cairo_set_source(cr, g);
+        cairo_paint(cr);
+        cairo_pattern_destroy(g);
+        return;
+    }
     softDot(cr, c, c, c, pal::white, 1.0);
     ellipse(cr, c, c, c * 0.45, c * 0.45);
     set(cr, pal::white);
