@@ -182,9 +182,13 @@ void stylePicture(cairo_t* cr, const Job& j) {
     fillGloss(cr, lighter(hue(n + 2), 0.5), w / 2, h / 2, w / 2, 5);
     // Picture n shows the style of the scene it starts: 1 -> Level_3, 2 -> Level_1, 3 -> Level_2.
     static const int styleOf[4] = {0, 3, 1, 2};
-    // The finished style, tail or braid included, spans about 750 units of the hair frame.
-    const double s = w / 800.0;
-    drawHairStyle(cr, styleOf[std::clamp(n, 1, 3)], 20, w / 2, h / 2 + 35 * s, s);
+    // The finished style, tail or braid included, framed by the medallion.
+    const double s = w / 950.0;
+    cairo_save(cr);
+    ellipse(cr, w / 2, h / 2, w / 2 - 9, h / 2 - 9);
+    cairo_clip(cr);
+    drawHairStyle(cr, styleOf[std::clamp(n, 1, 3)], 20, w / 2, h / 2 + 60 * s, s);
+    cairo_restore(cr);
 }
 
 void panel(cairo_t* cr, const Job& j) {
