@@ -9,13 +9,9 @@
 #include <filesystem>
 #include <vector>
 
-namespace {
+#include "unit/assets/Pack.hpp"
 
-#ifdef LUMI_ASSET_DIR
-const std::filesystem::path kAssetDir = LUMI_ASSET_DIR;
-#else
-const std::filesystem::path kAssetDir;
-#endif
+namespace {
 
 constexpr int kRate = 22050;
 
@@ -33,11 +29,12 @@ std::vector<double> levels(const std::vector<int16_t>& pcm, size_t begin, size_t
 }
 
 TEST(MusicLoop, IsLongAndRunsFromItsEndIntoItsStartWithoutADrop) {
-    ASSERT_FALSE(kAssetDir.empty()) << "built without the generated asset pack";
+    const std::filesystem::path pack = lumi::test::packDir();
+    ASSERT_TRUE(std::filesystem::is_directory(pack)) << "no generated asset pack at " << pack;
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
     ASSERT_EQ(Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 1, 1024, nullptr, 0), 0) << Mix_GetError();
-    Mix_Chunk* chunk = Mix_LoadWAV((kAssetDir / "bg_music.mp3").c_str());
+    Mix_Chunk* chunk = Mix_LoadWAV((pack / "bg_music.mp3").c_str());
     ASSERT_NE(chunk, nullptr) << Mix_GetError();
     std::vector<int16_t> pcm(chunk->alen / 2);
     std::copy_n(chunk->abuf, pcm.size() * 2, reinterpret_cast<Uint8*>(pcm.data()));

@@ -13,19 +13,12 @@
 #include <vector>
 
 #include "platform/render/Png.hpp"
+#include "unit/assets/Pack.hpp"
 
 namespace fs = std::filesystem;
 
 namespace lumi {
 namespace {
-
-#ifdef LUMI_ASSET_DIR
-const fs::path kAssetDir = LUMI_ASSET_DIR;
-const fs::path kManifest = LUMI_ASSET_MANIFEST;
-#else
-const fs::path kAssetDir;
-const fs::path kManifest;
-#endif
 
 // Every file name of a manifest entry: each "%d" takes the values of its range. A pattern with
 // fewer fields than ranges takes the last ranges, as the generator does.
@@ -84,8 +77,10 @@ std::string drawnEdges(const Image& image) {
 }
 
 TEST(PictureEdges, PicturesOfWholeObjectsAreNotCutAtTheirCanvas) {
-    ASSERT_FALSE(kManifest.empty()) << "built without the generated asset pack";
-    std::ifstream in(kManifest);
+    const fs::path pack = test::packDir(), manifestPath = test::packManifest();
+    ASSERT_TRUE(fs::is_directory(pack)) << "no generated asset pack at " << pack;
+    std::ifstream in(manifestPath);
+    ASSERT_TRUE(in) << "no manifest at " << manifestPath;
     std::stringstream text;
     text << in.rdbuf();
     const auto manifest = nlohmann::json::parse(text.str(), nullptr, true, true);
@@ -99,7 +94,7 @@ TEST(PictureEdges, PicturesOfWholeObjectsAreNotCutAtTheirCanvas) {
             if (fs::path(name).extension() != ".png") continue;
             Image image;
             std::string reason;
-            ASSERT_TRUE(decodePngFile((kAssetDir / name).string(), false, image, reason))
+            ASSERT_TRUE(decodePngFile((pack / name).string(), false, image, reason))
                 << name << ": " << reason;
             ++checked;
             std::string cut;
