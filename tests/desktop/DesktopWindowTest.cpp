@@ -471,7 +471,7 @@ TEST_F(DesktopWindow, PlayLeadsToTheChooserAndTheRecordingReplaysHeadless) {
     std::optional<Image> shot = readXwd(dump);
     ASSERT_TRUE(shot) << "unreadable xwd dump";
     // Kept in the build tree for a person to look at.
-    EXPECT_TRUE(writePng("desktop_window.png", *shot));
+    EXPECT_TRUE(writePng(fs::path(LUMI_TEST_OUTPUT_DIR) / "desktop_window.png", *shot));
     std::set<uint32_t> colours;
     size_t lit = 0;
     for (size_t i = 0; i < shot->rgb.size(); i += 3) {

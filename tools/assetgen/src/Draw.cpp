@@ -529,12 +529,77 @@ void icon(cairo_t* cr, Icon ic, double cx, double cy, double r, Rgb c) {
                     cairo_fill(cr);
                 }
             break;
-        case Icon::Sticker:
-            star(cr, cx, cy + r * 0.05, r * 0.65, 0.5);
+        case Icon::Sticker: {  // a heart sticker with its corner peeling off
+            const double s = r * 0.62;
+            cairo_move_to(cr, cx - s, cy - s);
+            cairo_line_to(cr, cx + s, cy - s);
+            cairo_line_to(cr, cx + s, cy + s * 0.35);
+            cairo_line_to(cr, cx + s * 0.35, cy + s);
+            cairo_line_to(cr, cx - s, cy + s);
+            cairo_close_path(cr);
             fillC();
-            heart(cr, cx + r * 0.35, cy + r * 0.35, r * 0.22);
+            cairo_move_to(cr, cx + s, cy + s * 0.35);
+            cairo_line_to(cr, cx + s * 0.3, cy + s * 0.3);
+            cairo_line_to(cr, cx + s * 0.35, cy + s);
+            cairo_close_path(cr);
+            set(cr, pal::lilac);
+            cairo_fill(cr);
+            heart(cr, cx - s * 0.12, cy - s * 0.1, s * 0.55);
             set(cr, pal::pink);
             cairo_fill(cr);
+            break;
+        }
+        case Icon::NailShape:  // a long polished nail on a fingertip
+            roundRect(cr, cx - r * 0.36, cy - r * 0.5, r * 0.72, r * 1.3, r * 0.36);
+            fillC();
+            nailPath(cr, 8, cx - r * 0.26, cy - r * 0.72, r * 0.52, r * 0.95);
+            set(cr, pal::pink);
+            cairo_fill(cr);
+            shine(cr, cx - r * 0.1, cy - r * 0.4, r * 0.05, r * 0.18, 0.8);
+            break;
+        case Icon::Bracelet:  // a bangle with beads, seen at a slant
+        case Icon::Anklet:
+            ellipse(cr, cx, cy, r * 0.7, r * 0.36);
+            strokeC(lw * 1.1);
+            for (int i = 0; i < 7; ++i) {
+                const double a = 3.14159265358979 * (0.1 + i * 0.8 / 6);
+                ellipse(cr, cx + std::cos(a) * r * 0.7, cy + std::sin(a) * r * 0.36, r * 0.13,
+                        r * 0.13);
+                set(cr, ic == Icon::Anklet ? hue(i + 2) : hue(i));
+                cairo_fill_preserve(cr);
+                strokeC(lw * 0.35);
+            }
+            if (ic == Icon::Anklet) {  // with a little charm hanging from it
+                heart(cr, cx, cy + r * 0.72, r * 0.2);
+                set(cr, pal::pink);
+                cairo_fill(cr);
+            }
+            break;
+        case Icon::Ring:
+            ellipse(cr, cx, cy + r * 0.22, r * 0.48, r * 0.45);
+            strokeC(lw * 1.2);
+            cairo_move_to(cr, cx, cy - r * 0.75);
+            cairo_line_to(cr, cx + r * 0.3, cy - r * 0.45);
+            cairo_line_to(cr, cx, cy - r * 0.15);
+            cairo_line_to(cr, cx - r * 0.3, cy - r * 0.45);
+            cairo_close_path(cr);
+            set(cr, pal::sky);
+            cairo_fill_preserve(cr);
+            strokeC(lw * 0.5);
+            break;
+        case Icon::Shoe:  // a sandal from the side: sole, heel and a bow
+            cairo_move_to(cr, cx - r * 0.75, cy + r * 0.25);
+            cairo_curve_to(cr, cx - r * 0.75, cy - r * 0.45, cx - r * 0.3, cy - r * 0.4,
+                           cx - r * 0.05, cy - r * 0.05);
+            cairo_curve_to(cr, cx + r * 0.2, cy + r * 0.1, cx + r * 0.75, cy + r * 0.05,
+                           cx + r * 0.75, cy + r * 0.3);
+            cairo_line_to(cr, cx + r * 0.75, cy + r * 0.45);
+            cairo_line_to(cr, cx - r * 0.75, cy + r * 0.45);
+            cairo_close_path(cr);
+            fillC();
+            cairo_rectangle(cr, cx - r * 0.7, cy + r * 0.45, r * 0.2, r * 0.3);
+            fillC();
+            motif(cr, 10, cx - r * 0.35, cy - r * 0.15, r * 0.18, pal::pink);
             break;
     }
     cairo_restore(cr);
@@ -661,7 +726,31 @@ bool renderPicture(const Job& job, const std::string& path, std::string& error) 
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, job.width, job.height);
     cairo_t* cr = cairo_create(s);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
-    it->second(cr, job);
+    if (job.fit) {
+        // Drawn once as vectors to measure the ink; a drawing that reaches an edge is replayed
+        // scaled and centred, so that a margin of transparent pixels stays on every side.
+        cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+        cairo_t* rc = cairo_create(rec);
+        cairo_set_antialias(rc, CAIRO_ANTIALIAS_GOOD);
+        it->second(rc, job);
+        cairo_destroy(rc);
+        double x0 = 0, y0 = 0, w = 0, h = 0;
+        cairo_recording_surface_ink_extents(rec, &x0, &y0, &w, &h);
+        constexpr double margin = 3;
+        if (x0 < margin || y0 < margin || x0 + w > job.width - margin ||
+            y0 + h > job.height - margin) {
+            const double k = std::min({1.0, (job.width - 2 * margin) / std::max(w, 1.0),
+                                       (job.height - 2 * margin) / std::max(h, 1.0)});
+            cairo_translate(cr, job.width / 2.0, job.height / 2.0);
+            cairo_scale(cr, k, k);
+            cairo_translate(cr, -(x0 + w / 2), -(y0 + h / 2));
+        }
+        cairo_set_source_surface(cr, rec, 0, 0);
+        cairo_paint(cr);
+        cairo_surface_destroy(rec);
+    } else {
+        it->second(cr, job);
+    }
     cairo_destroy(cr);
     cairo_surface_flush(s);
     const cairo_status_t st = cairo_surface_write_to_png(s, path.c_str());

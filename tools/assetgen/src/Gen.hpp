@@ -21,6 +21,7 @@ struct Job {
     int width = 0;
     int height = 0;
     Json params;
+    bool fit = false;  // shrink the drawing about the centre until it lies inside the canvas
 };
 
 struct Rgb {
@@ -89,7 +90,12 @@ enum class Icon {
     Finger,
     Palette,
     Pattern,
-    Sticker
+    Sticker,
+    NailShape,
+    Bracelet,
+    Ring,
+    Shoe,
+    Anklet
 };
 void icon(cairo_t* cr, Icon ic, double cx, double cy, double r, Rgb c = pal::white);
 void roundButton(cairo_t* cr, double cx, double cy, double r, Rgb base);

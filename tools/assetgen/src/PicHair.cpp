@@ -15,9 +15,9 @@ constexpr double kHx = 260, kHy = 205, kHr = 165;
 
 void hairMass(cairo_t* cr, double s, double len, double spread) {
     cairo_new_path(cr);
-    cairo_move_to(cr, kHx - kHr * 1.02 * s, kHy * s);
-    cairo_curve_to(cr, kHx - kHr * 1.05 * s, (kHy - kHr * 1.4) * s, kHx + kHr * 1.05 * s,
-                   (kHy - kHr * 1.4) * s, kHx + kHr * 1.02 * s, kHy * s);
+    cairo_move_to(cr, (kHx - kHr * 1.02) * s, kHy * s);
+    cairo_curve_to(cr, (kHx - kHr * 1.05) * s, (kHy - kHr * 1.4) * s, (kHx + kHr * 1.05) * s,
+                   (kHy - kHr * 1.4) * s, (kHx + kHr * 1.02) * s, kHy * s);
     cairo_curve_to(cr, (kHx + kHr * (1.05 + spread)) * s, (kHy + len * 0.4) * s,
                    (kHx + kHr * (0.9 + spread)) * s, (kHy + len * 0.8) * s, (kHx + kHr * 0.7) * s,
                    (kHy + len) * s);
@@ -207,8 +207,8 @@ void drawHairStyle(cairo_t* cr, int style, int frame, double cx, double cy, doub
 namespace {
 
 void hairFamily(cairo_t* cr, const Job& j) {
-    drawHairStyle(cr, param(j, "style", 1), at(j, 0, 1), j.width / 2.0, j.height / 2.0,
-                  j.width / 520.0);
+    // Drawn at one size about the picture's centre: a larger canvas only adds room around it.
+    drawHairStyle(cr, param(j, "style", 1), at(j, 0, 1), j.width / 2.0, j.height / 2.0, 1.0);
 }
 
 // The customer from behind: shoulders in a salon cape, neck; the head is under the hair picture.

@@ -2,6 +2,7 @@
 // The hand's five nail shapes and the fingers under them follow the decoration nail table, so a
 // nail picture placed by that table lies on its nail.
 #include <cmath>
+#include <vector>
 
 #include "Gen.hpp"
 
@@ -108,72 +109,95 @@ void nailGloss(cairo_t* cr, const Job& j) {
     cairo_restore(cr);
 }
 
+// Texture t: a coloured pattern with white edges, so that it reads on a blank nail and on any
+// painted colour alike.
 void texturePattern(cairo_t* cr, int t, double w, double h, unsigned seed) {
     Rng rng(seed);
-    const Rgb c = hue(t + 3);
+    const Rgb c = darker(hue(t + 3), 0.1), c2 = hue(t + 7);
+    auto ink = [&](Rgb col, double edge = 5) {
+        set(cr, col);
+        cairo_fill_preserve(cr);
+        set(cr, pal::white, 0.95);
+        cairo_set_line_width(cr, edge);
+        cairo_stroke(cr);
+    };
+    auto line = [&](Rgb col, double width) {
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        set(cr, pal::white, 0.95);
+        cairo_set_line_width(cr, width + 10);
+        cairo_stroke_preserve(cr);
+        set(cr, col);
+        cairo_set_line_width(cr, width);
+        cairo_stroke(cr);
+    };
     switch (t) {
         case 1:  // stripes
-            for (double y = -w; y < h + w; y += 44) {
-                cairo_move_to(cr, -10, y);
-                cairo_line_to(cr, w + 10, y + w * 0.6);
-                set(cr, pal::white, 0.7);
-                cairo_set_line_width(cr, 14);
-                cairo_stroke(cr);
+            for (int k = 0; k * 70 < h + 2 * w; ++k) {
+                cairo_move_to(cr, -10, k * 70 - w);
+                cairo_line_to(cr, w + 10, k * 70 - w * 0.4);
+                line(k % 2 ? c : c2, 20);
             }
             break;
         case 2:  // polka dots
-            for (double y = 20; y < h; y += 50)
-                for (double x = (int(y / 50) % 2) * 25 + 15; x < w; x += 50)
-                    ellipse(cr, x, y, 11, 11), set(cr, pal::white, 0.8), cairo_fill(cr);
+            for (double y = 30; y < h; y += 60)
+                for (double x = (int(y / 60) % 2) * 30 + 25; x < w; x += 60)
+                    ellipse(cr, x, y, 15, 15), ink(int(x + y) % 3 ? c : c2);
             break;
         case 3:  // glitter
-            for (int i = 0; i < 120; ++i)
-                sparkle(cr, rng.range(0, w), rng.range(0, h), rng.range(3, 9),
-                        i % 3 ? pal::white : pal::sun, 0.85);
+            for (int i = 0; i < 160; ++i) {
+                const double x = rng.range(0, w), y = rng.range(0, h), r = rng.range(5, 14);
+                star(cr, x, y, r, 0.3, 4);
+                ink(i % 3 == 0 ? pal::sun : (i % 3 == 1 ? pal::pink : pal::sky), 2);
+            }
             break;
         case 4:  // hearts
-            for (double y = 30; y < h; y += 70)
-                for (double x = 35 + (int(y / 70) % 2) * 30; x < w; x += 65)
-                    heart(cr, x, y, 14), set(cr, pal::white, 0.8), cairo_fill(cr);
+            for (double y = 40; y < h; y += 80)
+                for (double x = 40 + (int(y / 80) % 2) * 40; x < w; x += 80)
+                    heart(cr, x, y, 20), ink(pal::pink);
             break;
         case 5:  // stars
-            for (double y = 30; y < h; y += 70)
-                for (double x = 30 + (int(y / 70) % 2) * 35; x < w; x += 70)
-                    star(cr, x, y, 16, 0.45), set(cr, pal::sun, 0.9), cairo_fill(cr);
+            for (double y = 40; y < h; y += 80)
+                for (double x = 40 + (int(y / 80) % 2) * 40; x < w; x += 80)
+                    star(cr, x, y, 24, 0.45), ink(pal::sun);
             break;
         case 6:  // french tip
-            cairo_rectangle(cr, 0, 0, w, h * 0.28);
-            set(cr, pal::white, 0.9);
-            cairo_fill(cr);
+            cairo_move_to(cr, 0, h * 0.3);
+            cairo_curve_to(cr, w * 0.3, h * 0.22, w * 0.7, h * 0.22, w, h * 0.3);
+            cairo_line_to(cr, w, 0);
+            cairo_line_to(cr, 0, 0);
+            cairo_close_path(cr);
+            ink(c, 14);
             break;
         case 7: {  // ombre
             cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-            cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0.8);
-            cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0.0);
+            cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 1.0);
+            cairo_pattern_add_color_stop_rgba(g, 0.55, c2.r, c2.g, c2.b, 0.7);
+            cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0.0);
             cairo_set_source(cr, g);
             cairo_paint(cr);
             cairo_pattern_destroy(g);
             break;
         }
         case 8:  // zigzag
-            for (double y = 20; y < h; y += 60) {
-                cairo_move_to(cr, 0, y);
-                for (double x = 0; x <= w; x += 30)
-                    cairo_line_to(cr, x, y + ((int(x / 30) % 2) ? 18 : 0));
-                set(cr, pal::white, 0.8);
-                cairo_set_line_width(cr, 8);
-                cairo_stroke(cr);
+            for (double y = 30; y < h; y += 80) {
+                cairo_move_to(cr, -10, y);
+                for (double x = 0; x <= w + 40; x += 40)
+                    cairo_line_to(cr, x, y + ((int(x / 40) % 2) ? 26 : 0));
+                line(int(y / 80) % 2 ? c : c2, 14);
             }
             break;
         case 9:  // flowers
-            for (double y = 45; y < h; y += 95)
-                for (double x = 45 + (int(y / 95) % 2) * 40; x < w; x += 85)
-                    flower(cr, x, y, 24, lighter(c, 0.6), pal::sun);
+            for (double y = 50; y < h; y += 100)
+                for (double x = 50 + (int(y / 100) % 2) * 60; x < w + 20; x += 110) {
+                    flower(cr, x, y, 32, pal::white, pal::sun);
+                    flower(cr, x, y, 24, c, pal::sun);
+                }
             break;
         default:  // checks
-            for (double y = 0; y < h; y += 40)
-                for (double x = (int(y / 40) % 2) * 40; x < w; x += 80)
-                    cairo_rectangle(cr, x, y, 40, 40), set(cr, pal::white, 0.55), cairo_fill(cr);
+            for (double y = 0; y < h; y += 50)
+                for (double x = (int(y / 50) % 2) * 50; x < w; x += 100)
+                    cairo_rectangle(cr, x, y, 50, 50), ink(c, 4);
             break;
     }
 }
@@ -216,7 +240,7 @@ void finger(cairo_t* cr, const Job& j) {
     const bool toe = param(j, "toe", 0) != 0;
     sceneFrame(cr, j.width, j.height, 382, 372);
     const double nx = toe ? 379 : 378, ny = toe ? 597 : 594;
-    const double w = toe ? 380 : 330;
+    const double w = 322;  // nail and bed are 263 wide; the outline stays inside the picture
     capsule(cr, nx + 4, -300, nx, ny + (toe ? 180 : 240) - w / 2, w, pal::skin);
     skinShading(cr, nx - w * 0.25, -300, nx - w * 0.25, ny + 100, w);
     for (int i = 0; i < 3; ++i) {  // knuckle creases
@@ -231,53 +255,101 @@ void finger(cairo_t* cr, const Job& j) {
     fillOutline(cr, kBed, 3);
 }
 
-// The hand of the decoration scene, seen from the back, fingers up, wrist at the lower left.
+struct Pt {
+    double x, y;
+};
+
+// A closed curve through the points (Catmull-Rom, as cubic Beziers).
+void smoothClosed(cairo_t* cr, const std::vector<Pt>& p) {
+    const size_t n = p.size();
+    cairo_new_path(cr);
+    cairo_move_to(cr, p[0].x, p[0].y);
+    for (size_t i = 0; i < n; ++i) {
+        const Pt &a = p[(i + n - 1) % n], &b = p[i], &c = p[(i + 1) % n], &d = p[(i + 2) % n];
+        cairo_curve_to(cr, b.x + (c.x - a.x) / 6, b.y + (c.y - a.y) / 6, c.x - (d.x - b.x) / 6,
+                       c.y - (d.y - b.y) / 6, c.x, c.y);
+    }
+    cairo_close_path(cr);
+}
+
+struct Limb {
+    Pt from, to;
+    double width;
+};
+
+// Outlines first, skin after: limbs and the body they join merge into one silhouette.
+void silhouette(cairo_t* cr, const std::vector<Pt>& body, const std::vector<Limb>& limbs) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    set(cr, pal::plum);
+    for (const Limb& l : limbs) {
+        cairo_move_to(cr, l.from.x, l.from.y);
+        cairo_line_to(cr, l.to.x, l.to.y);
+        cairo_set_line_width(cr, l.width + 6);
+        cairo_stroke(cr);
+    }
+    smoothClosed(cr, body);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    set(cr, pal::skin);
+    for (const Limb& l : limbs) {
+        cairo_move_to(cr, l.from.x, l.from.y);
+        cairo_line_to(cr, l.to.x, l.to.y);
+        cairo_set_line_width(cr, l.width);
+        cairo_stroke(cr);
+    }
+    smoothClosed(cr, body);
+    cairo_fill(cr);
+}
+
+// The hand of the decoration scene, seen from the back, fingers up, forearm to the lower left.
+// The ring's place (390, 650) lies on the middle finger, the sticker's (346, 473) on the back of
+// the hand and the bracelet's (164, 196) on the wrist.
 void hand(cairo_t* cr, const Job& j) {
     sceneFrame(cr, j.width, j.height, 330, 473);
     const int s = 8;
-    const double len[5] = {170, 300, 330, 300, 230};
-    double bx[5], by[5], tx[5], ty[5], fw[5];
+    const double len[5] = {250, 320, 350, 320, 235};  // nail centre back to the knuckle
+    const double widen[5] = {1.75, 1.45, 1.45, 1.45, 1.5};
+    std::vector<Limb> limbs;
+    Pt base[5], tip[5];
+    double fw[5];
     for (int k = 0; k < 5; ++k) {
         const double th = kHandRot[k] * kDeg, dx = std::sin(th), dy = std::cos(th);
         const double nw = kNailWidth * kHandScaleX[k], nh = nailHeight(s) * kHandScaleY[s][k];
-        fw[k] = nw * 1.5;
-        tx[k] = kHandPlaces[s][k].x + dx * (nh * 0.5 - fw[k] * 0.35);
-        ty[k] = kHandPlaces[s][k].y + dy * (nh * 0.5 - fw[k] * 0.35);
-        bx[k] = tx[k] - dx * len[k];
-        by[k] = ty[k] - dy * len[k];
+        const Pt n{kHandPlaces[s][k].x, kHandPlaces[s][k].y};
+        fw[k] = nw * widen[k];
+        // The finger ends under the nail's tip, so the nail reads as the fingertip's.
+        tip[k] = {n.x + dx * (nh * 0.5 - fw[k] * 0.5), n.y + dy * (nh * 0.5 - fw[k] * 0.5)};
+        base[k] = {n.x - dx * len[k], n.y - dy * len[k]};
+        limbs.push_back({base[k], tip[k], fw[k]});
     }
-    // forearm and palm
-    capsule(cr, 60, -60, 260, 300, 200, pal::skin);
-    cairo_new_path(cr);
-    cairo_move_to(cr, 190, 240);
-    cairo_line_to(cr, bx[0] - 20, by[0] - 40);
-    cairo_curve_to(cr, bx[0], by[0] + 40, bx[1] + 20, by[1], bx[1] + fw[1] * 0.5, by[1]);
-    for (int k = 1; k < 5; ++k)
-        cairo_line_to(cr, bx[k], by[k] + 10);
-    cairo_line_to(cr, bx[4] - fw[4] * 0.5, by[4] - 20);
-    cairo_curve_to(cr, 140, 560, 120, 400, 190, 240);
-    cairo_close_path(cr);
-    fillOutline(cr, pal::skin, 3);
+    // Forearm along the line from below the picture through the wrist to the back of the hand.
+    const Pt wrist{164, 196}, back{346, 473};
+    const double ux = (back.x - wrist.x), uy = (back.y - wrist.y), ul = std::hypot(ux, uy);
+    limbs.push_back({{wrist.x - ux / ul * 420, wrist.y - uy / ul * 420}, wrist, 176});
+    const std::vector<Pt> palm = {{240, 152}, {350, 230}, {455, 350}, {505, 470},
+                                  {500, 560}, {420, 620}, {300, 640}, {205, 615},
+                                  {160, 520}, {120, 380}, {92, 250}};
+    silhouette(cr, palm, limbs);
     for (int k = 0; k < 5; ++k) {
-        capsule(cr, bx[k], by[k], tx[k], ty[k], fw[k], pal::skin);
-        skinShading(cr, bx[k] - fw[k] * 0.2, by[k], tx[k] - fw[k] * 0.2, ty[k], fw[k]);
+        skinShading(cr, base[k].x - fw[k] * 0.2, base[k].y, tip[k].x - fw[k] * 0.2, tip[k].y,
+                    fw[k]);
+        if (k == 0) continue;
+        for (double at : {0.42, 0.7}) {  // knuckle creases across the finger
+            const double mx = base[k].x + (tip[k].x - base[k].x) * at,
+                         my = base[k].y + (tip[k].y - base[k].y) * at;
+            const double th = kHandRot[k] * kDeg, px = std::cos(th), py = -std::sin(th);
+            cairo_move_to(cr, mx - px * fw[k] * 0.22, my - py * fw[k] * 0.22);
+            cairo_line_to(cr, mx + px * fw[k] * 0.22, my + py * fw[k] * 0.22);
+            set(cr, pal::skinShade);
+            cairo_set_line_width(cr, 3);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
+        }
     }
-    // cover the inner outlines where fingers join the palm
-    cairo_new_path(cr);
-    cairo_move_to(cr, 230, 300);
-    for (int k = 0; k < 5; ++k)
-        cairo_line_to(cr, bx[k] + (tx[k] - bx[k]) * 0.12, by[k] + (ty[k] - by[k]) * 0.12);
-    cairo_line_to(cr, 200, 420);
-    cairo_close_path(cr);
-    set(cr, pal::skin);
-    cairo_fill(cr);
-    for (int k = 0; k < 5; ++k) {
-        const double mx = bx[k] + (tx[k] - bx[k]) * 0.45, my = by[k] + (ty[k] - by[k]) * 0.45;
-        cairo_move_to(cr, mx - fw[k] * 0.25, my);
-        cairo_line_to(cr, mx + fw[k] * 0.25, my + 4);
-        set(cr, pal::skinShade);
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+    for (int k = 1; k < 5; ++k) {  // knuckles on the back of the hand
+        ellipse(cr, base[k].x + 4, base[k].y - 40, fw[k] * 0.22, fw[k] * 0.1);
+        set(cr, pal::skinShade, 0.8);
+        cairo_fill(cr);
     }
     for (int k = 0; k < 5; ++k) {  // nail beds under the nail pictures
         placeNail(cr, s, kHandPlaces[s][k].x, kHandPlaces[s][k].y, kHandScaleX[k],
@@ -296,26 +368,29 @@ void nailsAll(cairo_t* cr, const Job& j) {
     }
 }
 
-void foot(cairo_t* cr, const Job& j) {
-    sceneFrame(cr, j.width, j.height, 404, 400);
-    cairo_new_path(cr);
-    cairo_move_to(cr, 300, -200);
-    cairo_line_to(cr, 290, 120);
-    cairo_curve_to(cr, 250, 300, 200, 600, 230, 760);
-    cairo_line_to(cr, 560, 830);
-    cairo_curve_to(cr, 600, 600, 540, 300, 470, 120);
-    cairo_line_to(cr, 480, -200);
-    cairo_close_path(cr);
-    fillOutline(cr, pal::skin, 3);
-    skinShading(cr, 300, 100, 300, 700, 120);
-    for (int k = 4; k >= 0; --k) {
+// The foot from above, toes up, ankle at the bottom of the screen (the anklet's place (342, 50));
+// the sticker's place (364, 535) lies on its back. Sandals follow the same outline.
+const std::vector<Pt> kFootOutline = {{300, -240}, {296, 60},  {272, 300}, {240, 520}, {232, 700},
+                                      {262, 790},  {380, 840}, {470, 880}, {548, 860}, {572, 700},
+                                      {560, 480},  {512, 260}, {482, 60},  {486, -240}};
+
+std::vector<Limb> toes() {
+    std::vector<Limb> limbs;
+    for (int k = 0; k < 5; ++k) {
         const double th = kToeRot[k] * kDeg, dx = std::sin(th), dy = std::cos(th);
         const double nw = kToeWidth * kToeScaleX[k], nh = kToeHeight * kToeScaleY[k];
-        const double w = nw * 1.45;
-        const double tx = kToePlaces[k].x + dx * (nh * 0.5 - w * 0.3),
-                     ty = kToePlaces[k].y + dy * (nh * 0.5 - w * 0.3);
-        capsule(cr, tx - dx * (nh * 1.6), ty - dy * (nh * 1.6), tx, ty, w, pal::skin);
+        const double w = nw * 1.4;
+        const Pt tip{kToePlaces[k].x + dx * (nh * 0.5 - w * 0.5),
+                     kToePlaces[k].y + dy * (nh * 0.5 - w * 0.5)};
+        limbs.push_back({{tip.x - dx * nh * 1.5, tip.y - dy * nh * 1.5}, tip, w});
     }
+    return limbs;
+}
+
+void foot(cairo_t* cr, const Job& j) {
+    sceneFrame(cr, j.width, j.height, 404, 400);
+    silhouette(cr, kFootOutline, toes());
+    skinShading(cr, 330, 0, 320, 700, 120);
     for (int k = 0; k < 5; ++k) {
         placeNail(cr, kToeShape, kToePlaces[k].x, kToePlaces[k].y, kToeScaleX[k], kToeScaleY[k],
                   kToeRot[k]);
@@ -384,40 +459,74 @@ void ring(cairo_t* cr, const Job& j) {
     cairo_restore(cr);
 }
 
+// Sandal i worn on the foot: the sole behind it (the back picture) and straps across it (the
+// front picture), both following the foot's outline. The list picture shows the same sandal.
+void sandalSole(cairo_t* cr, Rgb c) {
+    // A rim around the foot from the toes to a rounded heel below the ankle.
+    std::vector<Pt> sole;
+    for (const Pt& p : kFootOutline)
+        if (p.y >= 60)
+            sole.push_back(
+                {390 + (p.x - 390) * 1.14, p.y < 700 ? p.y : 700 + (p.y - 700) * 1.15 + 60});
+    sole.insert(sole.end(), {{480, -10}, {390, -50}, {300, -10}});
+    smoothClosed(cr, sole);
+    fillGloss(cr, darker(c, 0.1), 390, 500, 420, 3);
+}
+
+void sandalStraps(cairo_t* cr, Rgb c, int i) {
+    cairo_save(cr);
+    smoothClosed(cr, kFootOutline);
+    cairo_clip(cr);
+    auto strap = [&](int k) {
+        static const double ys[3] = {120, 400, 620};
+        const double y = ys[k], half = k == 2 ? 34 : 26;
+        cairo_move_to(cr, 120, y - half);
+        cairo_curve_to(cr, 300, y + 30 - half, 480, y + 30 - half, 680, y - half);
+        cairo_line_to(cr, 680, y + half);
+        cairo_curve_to(cr, 480, y + 30 + half, 300, y + 30 + half, 120, y + half);
+        cairo_close_path(cr);
+    };
+    for (int k = 0; k < 3; ++k) {
+        cairo_new_path(cr);
+        strap(k);
+        fillGloss(cr, c, 390, 400, 300, 3);
+    }
+    cairo_new_path(cr);  // the foot's edge over the straps' ends
+    for (int k = 0; k < 3; ++k)
+        strap(k);
+    cairo_clip(cr);
+    smoothClosed(cr, kFootOutline);
+    set(cr, pal::plum);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    const int motifs[3] = {10, 2, 0};
+    motif(cr, motifs[i % 3], 400, 640, 44, lighter(c, 0.45));
+}
+
 void shoe(cairo_t* cr, const Job& j) {
     const int i = at(j, 0, 1);
     const bool front = param(j, "front", 0) != 0;
     if (i == 0 && param(j, "zeroEmpty", 1)) return;
     const Rgb c = hue(i + 1);
     if (param(j, "icon", 0)) {
-        const double w = j.width, h = j.height;
-        cairo_move_to(cr, w * 0.12, h * 0.7);
-        cairo_curve_to(cr, w * 0.1, h * 0.3, w * 0.3, h * 0.2, w * 0.45, h * 0.45);
-        cairo_curve_to(cr, w * 0.6, h * 0.6, w * 0.9, h * 0.55, w * 0.9, h * 0.75);
-        cairo_line_to(cr, w * 0.12, h * 0.78);
-        cairo_close_path(cr);
-        fillGloss(cr, c, w / 2, h / 2, w / 2, 3);
-        motif(cr, 10, w * 0.4, h * 0.45, w * 0.1, lighter(c, 0.5));
+        // The foot and its sandal as worn, small, toes up.
+        const double k = j.height * 0.9 / 800.0;
+        cairo_translate(cr, j.width / 2.0, j.height * 0.95);
+        cairo_scale(cr, k, -k);
+        cairo_translate(cr, -400, -260);
+        cairo_rectangle(cr, 0, 260, 800, 800);
+        cairo_clip(cr);
+        sandalSole(cr, c);
+        silhouette(cr, kFootOutline, toes());
+        sandalStraps(cr, c, i);
         return;
     }
     sceneFrame(cr, j.width, j.height, front ? 416 : 422, front ? 522 : 523);
-    if (!front) {
-        cairo_new_path(cr);
-        cairo_move_to(cr, 270, 60);
-        cairo_curve_to(cr, 215, 300, 170, 600, 205, 790);
-        cairo_curve_to(cr, 300, 960, 520, 960, 590, 840);
-        cairo_curve_to(cr, 630, 600, 560, 300, 500, 60);
-        cairo_close_path(cr);
-        fillGloss(cr, c, 380, 500, 400, 3);
-        return;
-    }
-    const double ys[3] = {640, 420, 170};
-    for (int k = 0; k < 3; ++k) {
-        const double y = ys[k], half = k == 2 ? 110 : 170 - k * 20;
-        roundRect(cr, 390 - half, y - 24, half * 2, 48, 22);
-        fillGloss(cr, c, 390, y, half, 3);
-    }
-    motif(cr, i % 3 == 0 ? 2 : 10, 390, 660, 40, lighter(c, 0.4));
+    if (front)
+        sandalStraps(cr, c, i);
+    else
+        sandalSole(cr, c);
 }
 
 void anklet(cairo_t* cr, const Job& j) {

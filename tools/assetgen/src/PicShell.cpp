@@ -13,13 +13,19 @@ constexpr double kPi = 3.14159265358979323846;
 
 Icon iconNamed(const std::string& n) {
     static const std::map<std::string, Icon> m = {
-        {"play", Icon::Play},          {"sound_on", Icon::SoundOn}, {"sound_off", Icon::SoundOff},
-        {"home", Icon::Home},          {"next", Icon::Next},        {"camera", Icon::Camera},
-        {"gear", Icon::Gear},          {"grid", Icon::Grid},        {"plus", Icon::Plus},
-        {"minus", Icon::Minus},        {"trash", Icon::Trash},      {"rot_left", Icon::RotLeft},
-        {"rot_right", Icon::RotRight}, {"close", Icon::Close},      {"mail", Icon::Mail},
-        {"star", Icon::Star},          {"hand", Icon::Hand},        {"finger", Icon::Finger},
-        {"palette", Icon::Palette},    {"pattern", Icon::Pattern},  {"sticker", Icon::Sticker}};
+        {"play", Icon::Play},          {"sound_on", Icon::SoundOn},
+        {"sound_off", Icon::SoundOff}, {"home", Icon::Home},
+        {"next", Icon::Next},          {"camera", Icon::Camera},
+        {"gear", Icon::Gear},          {"grid", Icon::Grid},
+        {"plus", Icon::Plus},          {"minus", Icon::Minus},
+        {"trash", Icon::Trash},        {"rot_left", Icon::RotLeft},
+        {"rot_right", Icon::RotRight}, {"close", Icon::Close},
+        {"mail", Icon::Mail},          {"star", Icon::Star},
+        {"hand", Icon::Hand},          {"finger", Icon::Finger},
+        {"palette", Icon::Palette},    {"pattern", Icon::Pattern},
+        {"sticker", Icon::Sticker},    {"nail_shape", Icon::NailShape},
+        {"bracelet", Icon::Bracelet},  {"ring", Icon::Ring},
+        {"shoe", Icon::Shoe},          {"anklet", Icon::Anklet}};
     auto it = m.find(n);
     return it == m.end() ? Icon::Star : it->second;
 }
@@ -176,7 +182,13 @@ void stylePicture(cairo_t* cr, const Job& j) {
     fillGloss(cr, lighter(hue(n + 2), 0.5), w / 2, h / 2, w / 2, 5);
     // Picture n shows the style of the scene it starts: 1 -> Level_3, 2 -> Level_1, 3 -> Level_2.
     static const int styleOf[4] = {0, 3, 1, 2};
-    drawHairStyle(cr, styleOf[std::clamp(n, 1, 3)], 20, w / 2, h * 0.52, w / 560.0);
+    // The finished style, tail or braid included, framed by the medallion.
+    const double s = w / 950.0;
+    cairo_save(cr);
+    ellipse(cr, w / 2, h / 2, w / 2 - 9, h / 2 - 9);
+    cairo_clip(cr);
+    drawHairStyle(cr, styleOf[std::clamp(n, 1, 3)], 20, w / 2, h / 2 + 60 * s, s);
+    cairo_restore(cr);
 }
 
 void panel(cairo_t* cr, const Job& j) {
@@ -352,7 +364,19 @@ void tapHere(cairo_t* cr, const Job& j) {
 
 void dot(cairo_t* cr, const Job& j) {
     const double c = j.width / 2.0;
-    softDot(cr, c, c, c, pal::white, 1.0);
+    // The brush: opaque out to `core` of the radius, then a short soft edge, so that dots stamped
+    // closely along a stroke make one wide band with a soft rim.
+    if (const double core = paramD(j, "core", 0); core > 0) {
+        cairo_pattern_t* g = cairo_pattern_create_radial(c, c, 0, c, c, c - 1);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
+        cairo_pattern_add_color_stop_rgba(g, core, 1, 1, 1, 1);
+        cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
+        cairo_set_source(cr, g);
+        cairo_paint(cr);
+        cairo_pattern_destroy(g);
+        return;
+    }
+    softDot(cr, c, c, c - 1, pal::white, 1.0);
     ellipse(cr, c, c, c * 0.45, c * 0.45);
     set(cr, pal::white);
     cairo_fill(cr);

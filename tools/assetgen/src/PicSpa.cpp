@@ -340,7 +340,7 @@ void clock(cairo_t* cr, const Job& j) {
         return;
     }
     if (part == "round") {
-        ellipse(cr, w / 2, h / 2, w / 2 - 2, h / 2 - 2);
+        ellipse(cr, w / 2, h / 2, w / 2 - 3, h / 2 - 3);
         fillGloss(cr, pal::sun, w / 2, h / 2, w / 2, 2.5);
         return;
     }
@@ -351,7 +351,7 @@ void clock(cairo_t* cr, const Job& j) {
     set(cr, c);
     cairo_fill(cr);
     if (part == "second") {
-        ellipse(cr, w / 2, pivot, w * 0.45, w * 0.45);
+        ellipse(cr, w / 2, pivot, w / 2 - 1, w / 2 - 1);
         cairo_fill(cr);
         roundRect(cr, w / 2 - w * 0.25, pivot, w * 0.5, h - pivot - 2, w * 0.25);
         cairo_fill(cr);

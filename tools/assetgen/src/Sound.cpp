@@ -1,4 +1,4 @@
-// Voice lines through espeak-ng, effects and music synthesised here; both encoded by lame.
+// Voice lines through flite, effects and music synthesised here; both encoded by lame.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -72,6 +72,7 @@ bool writeWav(const std::string& path, const std::vector<float>& samples) {
 struct Synth {
     std::vector<float> buf;
     Rng rng;
+    bool wrap = false;  // sound past the end continues at the start (a loop)
     explicit Synth(double seconds, unsigned seed) : buf(size_t(seconds * kRate)), rng(seed) {}
 
     // A sine partial set with an attack/decay envelope and a pitch glide.
@@ -79,14 +80,14 @@ struct Synth {
               double harmonics = 0.3) {
         double phase = 0;
         const size_t a = size_t(t0 * kRate), n = size_t(dur * kRate);
-        for (size_t i = 0; i < n && a + i < buf.size(); ++i) {
+        for (size_t i = 0; i < n && (wrap || a + i < buf.size()); ++i) {
             const double t = double(i) / kRate, u = t / dur;
             const double f = f0 + (f1 - f0) * u;
             phase += 2 * kPi * f / kRate;
             const double env = std::min(1.0, t / attack) * std::pow(1 - u, 2.0);
-            buf[a + i] += float(amp * env *
-                                (std::sin(phase) + harmonics * std::sin(2 * phase) +
-                                 harmonics * 0.4 * std::sin(3 * phase)));
+            buf[(a + i) % buf.size()] += float(amp * env *
+                                               (std::sin(phase) + harmonics * std::sin(2 * phase) +
+                                                harmonics * 0.4 * std::sin(3 * phase)));
         }
     }
     // Filtered noise: lp in 0..1 (higher is brighter), amplitude shaped by env(u).
@@ -120,6 +121,70 @@ struct Synth {
 
 double noteHz(int semitonesFromA4) {
     return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0);
+}
+
+// The music loop: 26 bars in C major (A, B, A an octave up, a turnaround), 31.2 s. Notes that
+// ring past the end are folded onto the start, so the loop's seam is as full as any bar.
+std::vector<float> music(unsigned seed) {
+    constexpr double beat = 0.3;
+    constexpr int bars = 26;
+    Synth s(bars * 4 * beat, seed);
+    s.wrap = true;
+    // Chord roots and thirds in semitones from A4: C, Am, F, G, Em.
+    const int C[3] = {-9, -5, -2}, Am[3] = {-12, -9, -5}, F[3] = {-4, 0, 3}, G[3] = {-2, 2, 5},
+              Em[3] = {-5, -2, 2};
+    const int* chords[bars] = {C, Am, F, G, C,  Am, F, G, F,  G, Em, Am, F,
+                               G, C,  C, C, Am, F,  G, C, Am, F, G,  F,  G};
+    const int melodyA[32] = {3, 7, 10, 7,  8,  7,  3, 5, 3, 5, 7, 12, 10, 8, 7, 5,
+                             3, 7, 10, 15, 12, 10, 8, 7, 5, 7, 8, 10, 7,  5, 3, 3};
+    const int melodyB[32] = {8, 10, 12, 10, 10, 12, 14, 12, 7,  8,  10, 7,  12, 10, 7, 3,
+                             8, 10, 12, 15, 14, 12, 10, 14, 15, 14, 12, 10, 3,  5,  7, 10};
+    const int turn[8] = {12, 10, 8, 7, 10, 8, 7, 5};
+    for (int bar = 0; bar < bars; ++bar) {
+        const int* c = chords[bar];
+        const double t = bar * 4 * beat;
+        const int root = c[0] - 12;
+        s.tone(t, beat * 3, noteHz(root), noteHz(root), 0.35, 0.01, 0.5);
+        s.tone(t + beat * 2, beat * 3, noteHz(root + (bar % 2 ? 7 : 0)),
+               noteHz(root + (bar % 2 ? 7 : 0)), 0.3, 0.01, 0.5);
+        // A soft pad under every bar, ringing into the next, keeps the level from dipping
+        // between the plucked notes.
+        for (int k = 0; k < 3; ++k)
+            s.tone(t, beat * 6, noteHz(c[k]), noteHz(c[k]), 0.1, 0.3, 0.1);
+        const bool arpeggio = bar >= 8 && bar < 16;
+        for (int b = 0; b < 4; ++b)
+            for (int k = 0; k < 3; ++k) {
+                if (arpeggio) {
+                    const int n = c[(b + k) % 3] + (k == 2 ? 12 : 0);
+                    s.tone(t + b * beat + k * beat / 3, beat * 0.6, noteHz(n), noteHz(n), 0.08,
+                           0.005, 0.2);
+                } else {
+                    s.tone(t + b * beat + 0.01 * k, beat * 1.5, noteHz(c[k]), noteHz(c[k]), 0.09,
+                           0.01, 0.2);
+                }
+            }
+        for (int n = 0; n < 4; ++n) {
+            int m;
+            double amp = 0.22;
+            if (bar < 8) {
+                m = melodyA[(bar * 4 + n) % 32];
+            } else if (bar < 16) {
+                m = melodyB[((bar - 8) * 4 + n) % 32];
+            } else if (bar < 24) {
+                m = melodyA[((bar - 16) * 4 + n) % 32] + 12;
+                amp = 0.15;
+                // a bell an octave below answers every other beat
+                if (n % 2)
+                    s.tone(t + n * beat, beat * 1.8, noteHz(m - 9), noteHz(m - 9), 0.1, 0.003,
+                           0.05);
+            } else {
+                m = turn[(bar - 24) * 4 + n];
+            }
+            s.tone(t + n * beat, beat * 1.8, noteHz(m + 3), noteHz(m + 3), amp, 0.008, 0.25);
+        }
+    }
+    s.normalise(0.5);
+    return s.buf;
 }
 
 std::vector<float> effect(const std::string& kind, unsigned seed) {
@@ -214,30 +279,7 @@ std::vector<float> effect(const std::string& kind, unsigned seed) {
         s.normalise(0.55);
         return s.buf;
     }
-    // Music: a cheerful loop in C major, bass, chords and a melody; the phrase ends where it began.
-    const double beat = 0.3;
-    const int bars = 8;
-    Synth s(bars * 4 * beat, seed);
-    const int chords[4][3] = {{-9, -5, -2}, {-4, 0, 3}, {-7, -3, 0}, {-2, 2, 5}};  // C Am F G
-    const int melody[32] = {3, 7, 10, 7,  8,  7,  3, 5, 3, 5, 7, 12, 10, 8, 7, 5,
-                            3, 7, 10, 15, 12, 10, 8, 7, 5, 7, 8, 10, 7,  5, 3, 3};
-    for (int bar = 0; bar < bars; ++bar) {
-        const int* c = chords[bar % 4];
-        const double t = bar * 4 * beat;
-        s.tone(t, beat * 2, noteHz(c[0] - 12), noteHz(c[0] - 12), 0.35, 0.01, 0.5);
-        s.tone(t + beat * 2, beat * 2, noteHz(c[0] - 12), noteHz(c[0] - 12), 0.3, 0.01, 0.5);
-        for (int b = 0; b < 4; ++b)
-            for (int k = 0; k < 3; ++k)
-                s.tone(t + b * beat + 0.01 * k, beat * 0.9, noteHz(c[k]), noteHz(c[k]), 0.09, 0.01,
-                       0.2);
-        for (int n = 0; n < 4; ++n) {
-            const int m = melody[(bar * 4 + n) % 32];
-            s.tone(t + n * beat, beat * 0.95, noteHz(m + 3), noteHz(m + 3), 0.22, 0.008, 0.25);
-        }
-    }
-    s.normalise(0.5);
-    s.fadeEdges(0.004);
-    return s.buf;
+    return music(seed);
 }
 
 }  // namespace
@@ -248,7 +290,10 @@ bool makeSound(const Job& job, const std::string& path, const std::string& tmpDi
     const std::string wav = tmpDir + "/" + std::to_string(hashSeed(job.name)) + ".wav";
     if (job.family == "voice") {
         const std::string words = job.params.value("text", std::string("hello"));
-        if (!run({"espeak-ng", "-v", "en-us+f3", "-s", "140", "-p", "60", words, "-w", wav}, error))
+        // Flite's female voice, raised to a young girl's pitch and spoken a little slower.
+        if (!run({"flite", "-voice", "slt", "--setf", "int_f0_target_mean=240", "--setf",
+                  "duration_stretch=1.05", "-t", words, "-o", wav},
+                 error))
             return false;
     } else {
         if (!writeWav(wav,

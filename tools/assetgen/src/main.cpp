@@ -3,6 +3,7 @@
 //   assetgen --manifest manifest.json --out DIR --contact-sheet FILE
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -20,7 +21,7 @@ using namespace assetgen;
 namespace {
 
 // Expands the "%d" fields of a pattern with the manifest's ranges, one range per field.
-void expand(const Json& e, std::vector<Job>& out) {
+void expand(const Json& e, const Json& fitted, std::vector<Job>& out) {
     const std::string pattern = e.at("name").get<std::string>();
     std::vector<std::pair<int, int>> ranges;
     if (e.contains("ranges"))
@@ -33,6 +34,7 @@ void expand(const Json& e, std::vector<Job>& out) {
         Job j;
         j.family = e.at("family").get<std::string>();
         j.params = e.value("params", Json::object());
+        j.fit = std::find(fitted.begin(), fitted.end(), j.family) != fitted.end();
         if (e.contains("size")) {
             j.width = e["size"].at(0).get<int>();
             j.height = e["size"].at(1).get<int>();
@@ -193,8 +195,9 @@ int main(int argc, char** argv) {
     }
     std::vector<Job> jobs;
     try {
+        const Json fitted = manifest.value("fitted", Json::array());
         for (const auto& e : manifest.at("entries"))
-            expand(e, jobs);
+            expand(e, fitted, jobs);
     } catch (const std::exception& e) {
         std::cerr << "assetgen: bad manifest entry: " << e.what() << "\n";
         return 1;
