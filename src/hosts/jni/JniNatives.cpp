@@ -318,6 +318,7 @@ bool launch(const StartOptions& options) {
     FileUtils& files = FileUtils::instance();
     if (!options.assetDir.empty()) files.setAssetDirectory(options.assetDir);
     files.setWritablePath(options.dataDir.empty() ? files.getWritablePath() : options.dataDir);
+    files.removeStaleTemporaries();
     KeyValueStore::instance().load(files.getWritablePath() + KeyValueStore::kDefaultFileName);
 
     Stage& stage = Stage::instance();
