@@ -209,8 +209,8 @@ TEST_F(DecorationTest, ShoeTwoChangesBothShoePicturesAndBothGlobals) {
 TEST_F(DecorationTest, APaintedNailComesBackOnItsOwnNailWithTheAccessoriesStillOn) {
     RunResult r = play("decoration_paint_return.script", {"--scene", "Hand_Decoration"});
     auto scenes = r.events("scene");
-    if (scenes.size() < 3 || scenes[1]["name"] != "Nail_Color")
-        GTEST_SKIP() << "the painting scene is not built";
+    ASSERT_GE(scenes.size(), 3u);
+    EXPECT_EQ(scenes[1]["name"], "Nail_Color");
     EXPECT_EQ(scenes.back()["name"], "Hand_Decoration");
 
     json back = r.readJson("back.json");

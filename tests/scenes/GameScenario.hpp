@@ -28,7 +28,7 @@ class GameScenarioTest : public ::testing::Test {
 
     void SetUp() override {
         if (!std::filesystem::exists(std::filesystem::path(assetPack()) / "mainscreen_bg.png"))
-            GTEST_SKIP() << "no asset pack at " << assetPack();
+            GTEST_FAIL() << "no asset pack at " << assetPack();
     }
 
     RunResult play(const std::string& scriptName, std::vector<std::string> extra = {}) {

@@ -15,25 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "unit/assets/Pack.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-#ifdef LUMI_ASSET_DIR
-const fs::path kAssetDir = LUMI_ASSET_DIR;
-#else
-const fs::path kAssetDir;
-#endif
-#ifdef LUMI_ASSET_MANIFEST
-const fs::path kManifest = LUMI_ASSET_MANIFEST;
-#else
-const fs::path kManifest;
-#endif
-#ifdef LUMI_SOURCE_DIR
+const fs::path kAssetDir = lumi::test::packDir();
+const fs::path kManifest = lumi::test::packManifest();
 const fs::path kSourceDir = LUMI_SOURCE_DIR;
-#else
-const fs::path kSourceDir;
-#endif
 
 // Files the game itself writes into the writable directory; they are not assets.
 const std::set<std::string> kWrittenAtRunTime = {"Photo_%d.png",
@@ -115,7 +105,7 @@ class AssetPack : public ::testing::Test {
   protected:
     void SetUp() override {
         if (kAssetDir.empty() || !fs::is_directory(kAssetDir) || kManifest.empty())
-            GTEST_SKIP() << "no generated asset pack in this build";
+            GTEST_FAIL() << "no generated asset pack at '" << kAssetDir.string() << "'";
         const auto manifest = nlohmann::json::parse(readAll(kManifest), nullptr, true, true);
         for (const auto& e : manifest.at("entries")) {
             Pattern p;

@@ -10,6 +10,7 @@
 
 #include "platform/core/Scene.hpp"
 #include "platform/core/Sprite.hpp"
+#include "unit/assets/Pack.hpp"
 #include "unit/render/RenderTestSupport.hpp"
 
 namespace lumi {
@@ -69,14 +70,12 @@ constexpr uint8_t kOpaque = 128;
 class NailOverlayAlignmentTest : public rendertest::GLTest {
   protected:
     void SetUp() override {
-#ifndef LUMI_ASSET_DIR
-        GTEST_SKIP() << "built without the generated asset pack";
-#else
-        assets_ = LUMI_ASSET_DIR;
+        assets_ = lumi::test::packDir().string();
+        if (assets_.empty() || !std::filesystem::is_directory(assets_))
+            GTEST_FAIL() << "no generated asset pack at '" << assets_ << "'";
         GLTest::SetUp();
         if (IsSkipped()) return;
         renderer_->setClearColor({0, 0, 0, 0});
-#endif
     }
 
     // Draws the overlay alone on a transparent frame, then checks every nail centre; returns the
