@@ -28,6 +28,8 @@
 #include "platform/host/Ads.hpp"
 #include "platform/host/Host.hpp"
 #include "platform/render/Framebuffer.hpp"
+#include "platform/render/GLContext.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/render/ScreenCapture.hpp"
 #include "platform/storage/FileUtils.hpp"
 #include "platform/storage/KeyValueStore.hpp"
@@ -49,6 +51,7 @@ struct Options {
     std::vector<std::string> kv;
     std::string scene;
     double seconds = 0;
+    bool drawEveryFrame = false;
 };
 
 // Files the script names are the tester's, relative to the working directory.
@@ -74,6 +77,7 @@ class Runner {
     void frames(long n);
 
   private:
+    void beforeGameCode();
     double number(const std::string& text) const {
         double v = 0;
         parseNumber(text, v);
@@ -90,12 +94,24 @@ class Runner {
 
 void Runner::frames(long n) {
     Stage& stage = Stage::instance();
+    auto* renderer = dynamic_cast<Renderer*>(stage.getFrameRenderer());
     for (long i = 0; i < n; ++i) {
-        if (stage.isAnimating())
+        if (stage.isAnimating()) {
+            uint64_t drawn = stage.getDrawnFrameCount();
             stage.frame(stage.getAnimationInterval());
-        else
+            // A drawn frame is handed on, as a window's swap would, so the driver never queues
+            // more than one.
+            if (renderer && stage.getDrawnFrameCount() != drawn)
+                renderer->getContext().swapBuffers();
+        } else {
             stage.advanceClock(stage.getAnimationInterval());
+        }
     }
+}
+
+void Runner::beforeGameCode() {
+    // Game code between frames may change the scene: the frame before it must be kept as drawn.
+    Stage::instance().drawSkippedFrame();
 }
 
 bool Runner::execute(const ScriptCommand& cmd, std::string& error) {
@@ -141,12 +157,15 @@ bool Runner::execute(const ScriptCommand& cmd, std::string& error) {
         stage.queueKey(KeyCode::Back, false);
         frames(1);
     } else if (c == "background") {
+        beforeGameCode();
         app_->applicationDidEnterBackground();
         frames(1);
     } else if (c == "foreground") {
+        beforeGameCode();
         app_->applicationWillEnterForeground();
         frames(1);
     } else if (c == "shot") {
+        stage.drawSkippedFrame();
         if (!stage.getFrameRenderer() || !writeFramebufferPng(absolute(a[0]))) {
             error = "cannot write the frame to '" + a[0] + "'" +
                     (stage.getFrameRenderer() ? "" : " (no GL context on this machine)");
@@ -174,6 +193,7 @@ bool Runner::execute(const ScriptCommand& cmd, std::string& error) {
         }
         std::optional<std::string> arg;
         if (a.size() > 1) arg = a[1];
+        beforeGameCode();
         // Natives arrive on the host's threads, never on the loop thread.
         std::thread caller([&] { NativeRegistry::instance().call(a[0], arg); });
         caller.join();
@@ -193,6 +213,7 @@ bool Runner::execute(const ScriptCommand& cmd, std::string& error) {
     } else if (c == "ad-banner-height") {
         Ads::instance().simulated().setBannerHeight(static_cast<float>(number(a[0])));
     } else if (c == "ad-event") {
+        beforeGameCode();
         Ads::instance().simulated().fireEvent(a[0], a[1]);
         frames(1);
     } else if (c == "fault") {
@@ -221,6 +242,8 @@ int runHeadless(int argc, char** argv) {
     cli.add_option("--kv", opt.kv, "KEY=TYPE:VALUE written into the store before launch");
     cli.add_option("--scene", opt.scene, "start this game scene instead of the splash");
     cli.add_option("--seconds", opt.seconds, "without a script: run this many seconds");
+    cli.add_flag("--draw-every-frame", opt.drawEveryFrame,
+                 "rasterise every frame, as a window does (default: only frames that are read)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -259,6 +282,7 @@ int runHeadless(int argc, char** argv) {
     Stage& stage = Stage::instance();
     stage.setWindowSize(window);
     installHeadlessRenderer(stage);
+    stage.setDrawOnDemand(!opt.drawEveryFrame);
 
     std::unique_ptr<Application> app(createApplication());
     app->initGLContextAttrs();

@@ -99,6 +99,32 @@ void Stage::addEndOfFrameHook(std::function<void()> hook) {
     endOfFrameHooks_.push_back(std::move(hook));
 }
 
+void Stage::addFrameDemand(std::function<bool()> demand) {
+    frameDemands_.push_back(std::move(demand));
+}
+
+void Stage::drawStep() {
+    frameSkipped_ = false;
+    if (!renderer_) return;
+    bool draw = !drawOnDemand_;
+    for (size_t i = 0; !draw && i < frameDemands_.size(); ++i)
+        draw = frameDemands_[i]();
+    if (draw) {
+        renderer_->drawFrame(frameView());
+        ++drawnFrames_;
+    } else {
+        renderer_->skipFrame(frameView());
+        frameSkipped_ = true;
+    }
+}
+
+void Stage::drawSkippedFrame() {
+    if (!frameSkipped_ || !renderer_) return;
+    frameSkipped_ = false;
+    renderer_->drawFrame(frameView());
+    ++drawnFrames_;
+}
+
 void Stage::addPurgeHook(std::function<void()> hook) {
     purgeHooks_.push_back(std::move(hook));
 }
@@ -192,7 +218,7 @@ void Stage::frame(double dt) {
     scheduler_.update(fdt);
     actionManager_.update(fdt);
     switchScenes(fdt);
-    if (renderer_) renderer_->drawFrame(frameView());
+    drawStep();
     for (auto& hook : endOfFrameHooks_)
         hook();
     AutoreleasePool::instance().drain();
@@ -221,6 +247,7 @@ void Stage::reset() {
     dispatcher_.setEnabled(true);
     totalTime_ = 0;
     frames_ = 0;
+    frameSkipped_ = false;
     animating_ = true;
     AutoreleasePool::instance().drain();
 }

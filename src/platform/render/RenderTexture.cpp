@@ -98,7 +98,14 @@ class SaveQueue {
 
   private:
     SaveQueue() {
-        Stage::instance().addEndOfFrameHook([this] { endOfFrame(); });
+        Stage& stage = Stage::instance();
+        // Completions run game code after drawing: the frame before them is the one shown.
+        stage.addFrameDemand([this] { return dueThisFrame(); });
+        stage.addEndOfFrameHook([this] { endOfFrame(); });
+    }
+
+    bool dueThisFrame() const {
+        return !jobs_.empty() && jobs_.front()->stamp + 2 <= hooksRun_ + 1;
     }
 
     void endOfFrame() {

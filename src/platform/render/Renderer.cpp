@@ -166,6 +166,23 @@ void Renderer::drawFrame(const FrameView& view) {
     if (traceStats_) Trace::instance().draw(stats_.drawCalls, stats_.quads);
 }
 
+void Renderer::skipFrame(const FrameView& view) {
+    if (traceStats_) {
+        drawFrame(view);
+        return;
+    }
+    if (!view.scene || !context_.makeCurrent() || !prepareResources()) return;
+    view.scene->visit(frameQueue_, AffineTransform::identity());
+    // Pictures are decoded when first shown, whether or not that frame is rasterised, so what
+    // they show and what their loading logs does not depend on which frames are read.
+    for (const RenderQueue::Command& c : frameQueue_.commands())
+        if (c.isQuad && c.quad.texture &&
+            (c.quad.color.a != 0 || c.quad.blend == BlendMode::Opaque))
+            c.quad.texture->prepareForDrawing();
+    frameQueue_.clear();
+    invalidateState();
+}
+
 void Renderer::drawQueue(const RenderQueue& queue, const Mat4& projection) {
     if (queue.commands().empty() || !context_.makeCurrent() || !prepareResources()) return;
     if (depth_ == passes_.size()) passes_.emplace_back();
