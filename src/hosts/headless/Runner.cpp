@@ -286,7 +286,7 @@ int runHeadless(int argc, char** argv) {
 
     std::unique_ptr<Application> app(createApplication());
     app->initGLContextAttrs();
-    if (!app->applicationDidFinishLaunching()) {
+    if (!launchApplication(*app)) {
         std::cerr << "lumivelle: launch failed\n";
         return 1;
     }

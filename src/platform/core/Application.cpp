@@ -1,5 +1,7 @@
 #include "platform/core/Application.hpp"
 
+#include "platform/core/Stage.hpp"
+
 namespace lumi {
 
 namespace {
@@ -16,6 +18,11 @@ Application::~Application() {
 
 Application* Application::getInstance() {
     return current;
+}
+
+bool launchApplication(Application& app) {
+    Stage::WriteBatch batch;
+    return app.applicationDidFinishLaunching();
 }
 
 }  // namespace lumi

@@ -125,6 +125,28 @@ void Stage::drawSkippedFrame() {
     ++drawnFrames_;
 }
 
+void Stage::addCommitHook(std::function<void()> hook) {
+    commitHooks_.push_back(std::move(hook));
+}
+
+namespace {
+thread_local int openBatches = 0;
+}  // namespace
+
+Stage::WriteBatch::WriteBatch() {
+    ++openBatches;
+}
+
+Stage::WriteBatch::~WriteBatch() {
+    if (--openBatches > 0) return;
+    for (auto& hook : Stage::instance().commitHooks_)
+        hook();
+}
+
+bool Stage::isBatchingWrites() {
+    return openBatches > 0;
+}
+
 void Stage::addPurgeHook(std::function<void()> hook) {
     purgeHooks_.push_back(std::move(hook));
 }
@@ -207,6 +229,12 @@ void Stage::switchScenes(float dt) {
 }
 
 void Stage::frame(double dt) {
+    runFrame(dt);
+    AutoreleasePool::instance().drain();
+}
+
+void Stage::runFrame(double dt) {
+    WriteBatch batch;
     ++frames_;
     totalTime_ += dt;
     Trace::instance().setTime(totalTime_);
@@ -221,7 +249,6 @@ void Stage::frame(double dt) {
     drawStep();
     for (auto& hook : endOfFrameHooks_)
         hook();
-    AutoreleasePool::instance().drain();
 }
 
 void Stage::reset() {

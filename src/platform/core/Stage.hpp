@@ -107,6 +107,19 @@ class Stage {
     // drawing step would have made.
     void drawSkippedFrame();
     uint64_t getDrawnFrameCount() const { return drawnFrames_; }
+    // Writes made durable together: while a batch is open on a thread, stores only note their
+    // flushes, and the commit hooks write them once when the outermost batch closes. Every frame
+    // is one batch, closed after its end-of-frame work; a host opens one around the launch.
+    class WriteBatch {
+      public:
+        WriteBatch();
+        ~WriteBatch();
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+    };
+    // Writes the flushes a batch noted (run on the thread that closes it).
+    void addCommitHook(std::function<void()> hook);
+    static bool isBatchingWrites();
     // Caches that drop what no node uses.
     void addPurgeHook(std::function<void()> hook);
     void purgeCachedData();
@@ -138,6 +151,7 @@ class Stage {
     void startScene(PendingScene pending);
     void finishFade();
     void drawStep();
+    void runFrame(double dt);
 
     Scheduler scheduler_;
     ActionManager actionManager_;
@@ -169,6 +183,7 @@ class Stage {
     uint64_t drawnFrames_ = 0;
     std::vector<std::function<bool()>> frameDemands_;
     std::vector<std::function<void()>> endOfFrameHooks_;
+    std::vector<std::function<void()>> commitHooks_;
     std::vector<std::function<void()>> purgeHooks_;
 };
 

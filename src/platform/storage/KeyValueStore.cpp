@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/core/Log.hpp"
+#include "platform/core/Stage.hpp"
 #include "platform/storage/FileUtils.hpp"
 #include "platform/trace/Trace.hpp"
 
@@ -105,6 +106,17 @@ void removeStaleTemporaries(const std::string& path) {
 
 }  // namespace
 
+KeyValueStore::KeyValueStore() {
+    Stage::instance().addCommitHook([this] { commitBatch(); });
+}
+
+void KeyValueStore::commitBatch() {
+    std::lock_guard lock(mutex_);
+    if (!flushPending_) return;
+    flushPending_ = false;
+    flushLocked();
+}
+
 KeyValueStore& KeyValueStore::instance() {
     static KeyValueStore store;
     return store;
@@ -126,6 +138,11 @@ void KeyValueStore::ensureLoaded() {
 }
 
 bool KeyValueStore::loadLocked(const std::string& path) {
+    // What the frame so far asked to keep goes to the file it was meant for.
+    if (flushPending_) {
+        flushPending_ = false;
+        flushLocked();
+    }
     auto& files = FileUtils::instance();
     path_ = files.writablePathFor(path);
     loaded_ = true;
@@ -192,6 +209,11 @@ bool KeyValueStore::flushLocked() {
 bool KeyValueStore::flush() {
     std::lock_guard lock(mutex_);
     ensureLoaded();
+    if (Stage::isBatchingWrites()) {
+        flushPending_ = true;
+        return true;
+    }
+    flushPending_ = false;
     return flushLocked();
 }
 
