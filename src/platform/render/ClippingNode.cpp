@@ -2,7 +2,10 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <optional>
 
 #include "platform/core/Log.hpp"
 #include "platform/render/GLProgram.hpp"
@@ -81,6 +84,49 @@ void prepareStencilQueue(ClipDraw& clip) {
     clip.stencil = std::move(prepared);
 }
 
+Renderer::ScissorBox intersect(const Renderer::ScissorBox& a, const Renderer::ScissorBox& b) {
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// The pixels of the target the stencil's quads can touch, with a pixel to spare for rounding;
+// empty without quads.
+Renderer::ScissorBox stencilBounds(const RenderQueue& stencil, const Mat4& projection) {
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const RenderQueue::Command& c : stencil.commands()) {
+        if (!c.isQuad) continue;
+        for (const QuadVertex& v : c.quad.vertices) {
+            minX = std::min(minX, v.x);
+            maxX = std::max(maxX, v.x);
+            minY = std::min(minY, v.y);
+            maxY = std::max(maxY, v.y);
+        }
+    }
+    if (!(minX <= maxX && minY <= maxY)) return {};
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float* m = projection.m;
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (float px : {minX, maxX})
+        for (float py : {minY, maxY}) {
+            float x = float(viewport[0]) +
+                      (m[0] * px + m[4] * py + m[12] + 1) * 0.5f * float(viewport[2]);
+            float y = float(viewport[1]) +
+                      (m[1] * px + m[5] * py + m[13] + 1) * 0.5f * float(viewport[3]);
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    Renderer::ScissorBox box;
+    box.x = int(std::floor(x0)) - 1;
+    box.y = int(std::floor(y0)) - 1;
+    box.width = int(std::ceil(x1)) + 1 - box.x;
+    box.height = int(std::ceil(y1)) + 1 - box.y;
+    return intersect(box, {viewport[0], viewport[1], viewport[2], viewport[3]});
+}
+
 void drawClip(const ClipDraw& clip) {
     Renderer* renderer = Renderer::active();
     if (!renderer) return;
@@ -99,14 +145,30 @@ void drawClip(const ClipDraw& clip) {
     GLuint bit = 1u << level;
     GLuint outer = bit - 1;
 
-    // Reset this level's bit everywhere: set for an inverted clip (drawing allowed until the
-    // stencil takes it away), clear otherwise. A clear obeys the scissor, so lift it.
-    glDisable(GL_SCISSOR_TEST);
+    // A plain clip shows its content only inside the stencil: the stencil's bounds limit the
+    // clear and all drawing, and a clip whose bounds hold no pixel draws nothing. Outside them
+    // this level's bit may stay stale, as nothing reads it there.
+    std::optional<Renderer::ScissorBox> bounds;
+    if (!clip.inverted) {
+        bounds = stencilBounds(clip.stencil, projection);
+        if (!state.scissors.empty()) bounds = intersect(*bounds, state.scissors.back());
+        if (bounds->width <= 0 || bounds->height <= 0) return;
+    }
+
+    // Reset this level's bit: set for an inverted clip (drawing allowed until the stencil takes
+    // it away), clear otherwise. A clear obeys the scissor: an inverted clip lifts it.
+    if (bounds) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(bounds->x, bounds->y, bounds->width, bounds->height);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glEnable(GL_STENCIL_TEST);
     glStencilMask(bit);
     glClearStencil(clip.inverted ? 0xff : 0);
     glClear(GL_STENCIL_BUFFER_BIT);
     glClearStencil(0);
+    if (bounds) state.scissors.push_back(*bounds);
     Renderer::applyClipState(state);
     glEnable(GL_STENCIL_TEST);
 
@@ -122,6 +184,7 @@ void drawClip(const ClipDraw& clip) {
     Renderer::applyClipState(state);
     renderer->drawQueue(clip.content, projection);
     --state.stencilDepth;
+    if (bounds) state.scissors.pop_back();
     Renderer::applyClipState(state);
 }
 
