@@ -107,6 +107,40 @@ TEST_F(ClippingNodeTest, ChildWithItsOwnGlobalZStaysClippedAndLaterClipsAreIndep
     EXPECT_TRUE(near(pixel(150, 300), kBlue, 0));
 }
 
+// A clip's bit is reset only within its stencil's bounds: where an earlier clip at the same level
+// left it set, inside the later clip's bounds and outside its stencil, nothing may show.
+TEST_F(ClippingNodeTest, ClipsDrawOnlyInsideTheirStencilAndNothingWhenItIsOffScreen) {
+    Scene* scene = sceneOn(kBlue);
+    ClippingNode* first = ClippingNode::create(LayerColor::create(kWhite, 768, 400));
+    first->addChild(LayerColor::create(kRed));
+    scene->addChild(first);
+    Node* twoSquares = Node::create();
+    for (float x : {100.0f, 500.0f}) {
+        LayerColor* square = LayerColor::create(kWhite, 50, 50);
+        square->setPosition(x, 100);
+        twoSquares->addChild(square);
+    }
+    ClippingNode* second = ClippingNode::create(twoSquares);
+    second->addChild(LayerColor::create(kGreen));
+    scene->addChild(second);
+    draw(scene);
+    const int drawCalls = renderer_->lastFrameStats().drawCalls;
+
+    EXPECT_TRUE(near(pixel(125, 125), kGreen, 0));
+    EXPECT_TRUE(near(pixel(525, 125), kGreen, 0));
+    EXPECT_TRUE(near(pixel(300, 125), kRed, 0)) << "between the squares";
+    EXPECT_TRUE(near(pixel(300, 600), kBlue, 0));
+
+    LayerColor* away = LayerColor::create(kWhite, 50, 50);
+    away->setPosition(-500, -500);
+    ClippingNode* offScreen = ClippingNode::create(away);
+    offScreen->addChild(LayerColor::create(kGreen));
+    scene->addChild(offScreen);
+    draw(scene);
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, drawCalls);
+    EXPECT_TRUE(near(pixel(300, 600), kBlue, 0));
+}
+
 TEST_F(ClippingNodeTest, ScrollViewCutsItsChildrenToTheViewRectangle) {
     struct Case {
         const char* name;
