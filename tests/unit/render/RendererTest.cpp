@@ -127,6 +127,35 @@ TEST_F(RendererTest, BlendsPremultipliedOverAColourLayer) {
     }
 }
 
+// Hidden quads (scale 0, or wholly beyond an edge) draw nothing, so their pictures are never
+// decoded; a sprite just inside an edge is.
+TEST_F(RendererTest, PicturesOfQuadsThatCoverNoPixelAreNeverDecoded) {
+    struct Case {
+        const char* name;
+        float x, y, scale;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {"scale 0", 384, 512, 0, false},  {"left", -17, 512, 1, false},
+        {"right", 785, 512, 1, false},    {"below", 384, -17, 1, false},
+        {"above", 384, 1041, 1, false},   {"just inside", -15, 512, 1, true},
+        {"on screen", 384, 512, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = png(std::string(c.name) + ".png", 32, 32, solidImage(32, 32, kRed));
+        Scene* scene = sceneOn(kBlue);
+        Sprite* sprite = Sprite::create(file);
+        sprite->setPosition(c.x, c.y);
+        sprite->setScale(c.scale);
+        scene->addChild(sprite);
+        draw(scene);
+        EXPECT_EQ(sprite->getTexture()->getName() != 0, c.decoded);
+        EXPECT_EQ(renderer_->lastFrameStats().quads, c.decoded ? 2 : 1);
+        AutoreleasePool::instance().drain();
+    }
+}
+
 TEST_F(RendererTest, FadeCoversTheWholeWindowAndCountsAsOneDraw) {
     Scene* scene = sceneOn(kWhite);
     // Red at alpha 128 (premultiplied 128, 0, 0, 128) over white: 128 + 127 = 255, 0 + 127.
