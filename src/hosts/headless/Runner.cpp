@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -52,7 +53,15 @@ struct Options {
     std::string scene;
     double seconds = 0;
     bool drawEveryFrame = false;
+    std::string frameTimes;
 };
+
+// CPU time of the calling thread in milliseconds.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 // Files the script names are the tester's, relative to the working directory.
 std::string absolute(const std::string& path) {
@@ -75,6 +84,8 @@ class Runner {
     // Runs one command; false with a message on failure.
     bool execute(const ScriptCommand& cmd, std::string& error);
     void frames(long n);
+    // One line a frame: simulated time and the loop thread's CPU milliseconds for the frame.
+    void recordFrameTimes(std::ofstream* out) { frameTimes_ = out; }
 
   private:
     void beforeGameCode();
@@ -90,6 +101,7 @@ class Runner {
     }
 
     std::unique_ptr<Application> app_;
+    std::ofstream* frameTimes_ = nullptr;
 };
 
 void Runner::frames(long n) {
@@ -98,7 +110,10 @@ void Runner::frames(long n) {
     for (long i = 0; i < n; ++i) {
         if (stage.isAnimating()) {
             uint64_t drawn = stage.getDrawnFrameCount();
+            double start = frameTimes_ ? threadCpuMs() : 0;
             stage.frame(stage.getAnimationInterval());
+            if (frameTimes_)
+                *frameTimes_ << stage.getTotalTime() << ' ' << threadCpuMs() - start << '\n';
             // A drawn frame is handed on, as a window's swap would, so the driver never queues
             // more than one.
             if (renderer && stage.getDrawnFrameCount() != drawn)
@@ -242,6 +257,8 @@ int runHeadless(int argc, char** argv) {
     cli.add_option("--kv", opt.kv, "KEY=TYPE:VALUE written into the store before launch");
     cli.add_option("--scene", opt.scene, "start this game scene instead of the splash");
     cli.add_option("--seconds", opt.seconds, "without a script: run this many seconds");
+    cli.add_option("--frame-times", opt.frameTimes,
+                   "write each frame's simulated time and loop-thread CPU milliseconds here");
     cli.add_flag("--draw-every-frame", opt.drawEveryFrame,
                  "rasterise every frame, as a window does (default: only frames that are read)");
     try {
@@ -303,6 +320,11 @@ int runHeadless(int argc, char** argv) {
     }
 
     Runner runner(std::move(app));
+    std::ofstream frameTimes;
+    if (!opt.frameTimes.empty()) {
+        frameTimes.open(opt.frameTimes, std::ios::trunc);
+        runner.recordFrameTimes(&frameTimes);
+    }
     for (const ScriptCommand& cmd : commands) {
         std::string error;
         if (!runner.execute(cmd, error)) {
