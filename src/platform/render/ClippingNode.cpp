@@ -12,6 +12,7 @@
 #include "platform/render/ProgramState.hpp"
 #include "platform/render/RenderQueue.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/render/Texture2D.hpp"
 
 namespace lumi {
 
@@ -127,6 +128,40 @@ Renderer::ScissorBox stencilBounds(const RenderQueue& stencil, const Mat4& proje
     return intersect(box, {viewport[0], viewport[1], viewport[2], viewport[3]});
 }
 
+// The pixels a plain clip's stencil covers when it is one drawable quad whose corners lie on
+// whole pixels of the target, axis-aligned; otherwise none.
+std::optional<Renderer::ScissorBox> pixelRectangle(const ClipDraw& clip, const Mat4& projection) {
+    if (clip.inverted || clip.alphaTest || clip.stencil.commands().size() != 1) return {};
+    const RenderQueue::Command& c = clip.stencil.commands().front();
+    // A picture that cannot be drawn leaves the stencil empty, and the clip shows nothing.
+    if (!c.isQuad || (c.quad.texture && !c.quad.texture->prepareForDrawing()))
+        return Renderer::ScissorBox{};
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float* m = projection.m;
+    float xs[4], ys[4];
+    for (int i = 0; i < 4; ++i) {
+        const QuadVertex& v = c.quad.vertices[i];
+        xs[i] =
+            float(viewport[0]) + (m[0] * v.x + m[4] * v.y + m[12] + 1) * 0.5f * float(viewport[2]);
+        ys[i] =
+            float(viewport[1]) + (m[1] * v.x + m[5] * v.y + m[13] + 1) * 0.5f * float(viewport[3]);
+    }
+    auto whole = [](float f) { return std::abs(f - std::round(f)) < 1e-3f; };
+    // Corners bottom-left, bottom-right, top-left, top-right, in either orientation.
+    bool axisAligned = (xs[0] == xs[2] && xs[1] == xs[3] && ys[0] == ys[1] && ys[2] == ys[3]) ||
+                       (xs[0] == xs[1] && xs[2] == xs[3] && ys[0] == ys[2] && ys[1] == ys[3]);
+    for (int i = 0; i < 4 && axisAligned; ++i)
+        axisAligned = whole(xs[i]) && whole(ys[i]);
+    if (!axisAligned) return {};
+    int x0 = int(std::round(*std::min_element(xs, xs + 4)));
+    int x1 = int(std::round(*std::max_element(xs, xs + 4)));
+    int y0 = int(std::round(*std::min_element(ys, ys + 4)));
+    int y1 = int(std::round(*std::max_element(ys, ys + 4)));
+    return intersect({x0, y0, x1 - x0, y1 - y0},
+                     {viewport[0], viewport[1], viewport[2], viewport[3]});
+}
+
 void drawClip(const ClipDraw& clip) {
     Renderer* renderer = Renderer::active();
     if (!renderer) return;
@@ -153,6 +188,18 @@ void drawClip(const ClipDraw& clip) {
         bounds = stencilBounds(clip.stencil, projection);
         if (!state.scissors.empty()) bounds = intersect(*bounds, state.scissors.back());
         if (bounds->width <= 0 || bounds->height <= 0) return;
+        // A stencil that is one rectangle on whole pixels passes exactly the pixels of that
+        // rectangle: a scissor box alone clips the same, without a stencil level.
+        if (std::optional<Renderer::ScissorBox> rect = pixelRectangle(clip, projection)) {
+            if (!state.scissors.empty()) rect = intersect(*rect, state.scissors.back());
+            if (rect->width <= 0 || rect->height <= 0) return;
+            state.scissors.push_back(*rect);
+            Renderer::applyClipState(state);
+            renderer->drawQueue(clip.content, projection);
+            state.scissors.pop_back();
+            Renderer::applyClipState(state);
+            return;
+        }
     }
 
     // Reset this level's bit: set for an inverted clip (drawing allowed until the stencil takes
