@@ -123,6 +123,8 @@ void Stage::drawSkippedFrame() {
     frameSkipped_ = false;
     renderer_->drawFrame(frameView());
     ++drawnFrames_;
+    // What the drawing made for itself goes, as at the end of a frame.
+    AutoreleasePool::instance().drain();
 }
 
 void Stage::addCommitHook(std::function<void()> hook) {

@@ -104,7 +104,7 @@ class Stage {
     void addFrameDemand(std::function<bool()> demand);
     // Rasterises the last frame now when its drawing was skipped. A host calls it before it reads
     // the framebuffer, and before game code runs between frames, so the picture is the one the
-    // drawing step would have made.
+    // drawing step would have made. Drains the autorelease pool afterwards.
     void drawSkippedFrame();
     uint64_t getDrawnFrameCount() const { return drawnFrames_; }
     // Writes made durable together: while a batch is open on a thread, stores only note their
