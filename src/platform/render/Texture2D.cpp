@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Log.hpp"
+#include "platform/core/Stage.hpp"
 #include "platform/render/GLContext.hpp"
 #include "platform/render/Png.hpp"
 #include "platform/storage/FileUtils.hpp"
@@ -80,7 +81,48 @@ class DecodePool {
     std::vector<std::thread> workers_;
 };
 
+// Pixels uploaded ahead of drawing at the end of each frame: a full-screen picture and some.
+constexpr size_t kUploadBytesPerFrame = size_t(4) << 20;
+
+// Textures whose decoding started and whose pixels are not uploaded yet, in creation order.
+std::mutex awaitingMutex;
+std::vector<Texture2D*> awaitingUpload;
+
+void forgetAwaiting(Texture2D* texture) {
+    std::lock_guard lock(awaitingMutex);
+    std::erase(awaitingUpload, texture);
+}
+
 }  // namespace
+
+void Texture2D::uploadDecoded(size_t budgetBytes) {
+    if (GLContext::currentId() == 0) return;
+    std::vector<Texture2D*> ready;
+    {
+        std::lock_guard lock(awaitingMutex);
+        for (auto it = awaitingUpload.begin(); it != awaitingUpload.end() && budgetBytes > 0;) {
+            Texture2D* texture = *it;
+            std::shared_ptr<TextureDecoding> decoding = texture->decoding_;
+            bool finished = false, ok = false;
+            if (decoding) {
+                std::lock_guard decodingLock(decoding->mutex);
+                finished = decoding->finished;
+                ok = decoding->ok;
+            }
+            if (decoding && !finished) {
+                ++it;
+                continue;
+            }
+            it = awaitingUpload.erase(it);
+            if (!ok) continue;
+            ready.push_back(texture);
+            size_t bytes = size_t(texture->width_) * size_t(texture->height_) * 4;
+            budgetBytes = bytes >= budgetBytes ? 0 : budgetBytes - bytes;
+        }
+    }
+    for (Texture2D* texture : ready)
+        texture->prepareForDrawing();
+}
 
 bool readPngSize(const std::string& path, int& width, int& height) {
     std::string reason;
@@ -108,6 +150,13 @@ Texture2D* Texture2D::createFromFile(const std::string& path, std::string* reaso
         in.seekg(0);
         if (in.read(reinterpret_cast<char*>(decoding->bytes.data()), size)) {
             texture->decoding_ = decoding;
+            static bool uploadsEachFrame = false;
+            if (!uploadsEachFrame) {
+                uploadsEachFrame = true;
+                Stage::instance().addEndOfFrameHook([] { uploadDecoded(kUploadBytesPerFrame); });
+            }
+            std::lock_guard lock(awaitingMutex);
+            awaitingUpload.push_back(texture);
             DecodePool::instance().add(std::move(decoding));
         }
     }
@@ -131,6 +180,7 @@ Texture2D* Texture2D::createFromPixels(int width, int height, std::vector<uint8_
 }
 
 Texture2D::~Texture2D() {
+    if (!path_.empty()) forgetAwaiting(this);
     releaseGLTexture();
 }
 
@@ -181,6 +231,7 @@ bool Texture2D::upload() {
         std::string reason;
         bool decoded = false;
         if (std::shared_ptr<TextureDecoding> decoding = std::move(decoding_)) {
+            forgetAwaiting(this);
             std::unique_lock lock(decoding->mutex);
             decoding->done.wait(lock, [&] { return decoding->finished; });
             decoded = decoding->ok;

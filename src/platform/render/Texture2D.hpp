@@ -35,6 +35,11 @@ class Texture2D : public RefCounted {
     // context or when the image cannot be decoded (logged once, tag "texture"; it then draws
     // nothing).
     uint32_t prepareForDrawing();
+    // Uploads, in creation order, pictures whose decoding has finished and that no draw has
+    // needed yet, until `budgetBytes` of pixels are uploaded, into the current context (the end
+    // of every frame does this with a few megabytes). Failed decodings are left to the first
+    // draw, which logs them.
+    static void uploadDecoded(size_t budgetBytes);
     // True once decoding has failed.
     bool isRefused() const { return refused_; }
     // Every pixel fully opaque; known once uploaded (false before).
