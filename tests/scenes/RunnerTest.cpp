@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Picture.hpp"
 #include "RunnerHarness.hpp"
 
 namespace lumi::test {
@@ -178,6 +179,29 @@ TEST_F(RunnerTest, WriteFaultMakesMatchingWritesFail) {
     // The store keeps its value in memory; only its file could not be written.
     EXPECT_EQ(r.readJson("kv.json")["probe_taps"], 1);
     EXPECT_FALSE(fs::exists(r.data() / "UserDefault.json"));
+}
+
+TEST_F(RunnerTest, FramesReadAreTheSameWhetherOrNotEveryFrameIsDrawn) {
+    // Shots mid-fade, after it, and of the frame before the app went to the background.
+    const std::string script =
+        "wait 0.2\nback\nwait 0.3\nshot fade.png\nwait 1\nkv kv.json\nshot after.png\n"
+        "tap 600 200\nbackground\nwait 2\nshot background.png\nforeground\nshot foreground.png\n";
+    RunResult onDemand = run(script);
+    RunResult everyFrame = run(script, {"--draw-every-frame"});
+    ASSERT_EQ(onDemand.exitCode, 0) << onDemand.stderrText;
+    ASSERT_EQ(everyFrame.exitCode, 0) << everyFrame.stderrText;
+    EXPECT_EQ(onDemand.trace, everyFrame.trace);
+    for (const char* shot : {"fade.png", "after.png", "background.png", "foreground.png"}) {
+        SCOPED_TRACE(shot);
+        Picture a = readPng(onDemand.dir / shot), b = readPng(everyFrame.dir / shot);
+        ASSERT_EQ(a.width, 768);
+        EXPECT_EQ(a.rgba, b.rgba);
+    }
+    // The button (600, 200) is darkened mid-fade and at full colour after it.
+    Picture fade = readPng(onDemand.dir / "fade.png"), after = readPng(onDemand.dir / "after.png");
+    ASSERT_EQ(fade.width, 768);
+    ASSERT_EQ(after.width, 768);
+    EXPECT_LT(fade.at(600, 200)[0] + 40, after.at(600, 200)[0]);
 }
 
 }  // namespace

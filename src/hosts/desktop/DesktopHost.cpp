@@ -284,7 +284,7 @@ int runDesktop(int argc, char** argv) {
         if (!opt.record.empty() && !recorder.open(opt.record, start)) {
             std::cerr << "lumivelle: cannot write the recording '" << opt.record << "'\n";
             status = 2;
-        } else if (!app->applicationDidFinishLaunching()) {
+        } else if (!launchApplication(*app)) {
             std::cerr << "lumivelle: launch failed\n";
             status = 1;
         } else {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -29,6 +30,8 @@
 #include "platform/host/Ads.hpp"
 #include "platform/host/Host.hpp"
 #include "platform/render/Framebuffer.hpp"
+#include "platform/render/GLContext.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/render/ScreenCapture.hpp"
 #include "platform/storage/FileUtils.hpp"
 #include "platform/storage/KeyValueStore.hpp"
@@ -52,6 +55,8 @@ struct Options {
     double seconds = 0;
     double monkey = 0;
     std::string monkeyLog;
+    bool drawEveryFrame = false;
+    std::string frameTimes;
 };
 
 // The process's peak resident memory in MB, from the kernel's own accounting.
@@ -68,6 +73,13 @@ std::string runningSceneName() {
     if (dump.is_object() && dump.contains("children") && !dump["children"].empty())
         return dump["children"][0].value("class", "?");
     return "?";
+}
+
+// CPU time of the calling thread in milliseconds.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 // Files the script names are the tester's, relative to the working directory.
@@ -94,8 +106,11 @@ class Runner {
     // Random play for `seconds` of simulated time; every line played is written to `log`.
     // Returns the number of freezes seen.
     int playMonkey(uint32_t seed, double seconds, std::ostream* log);
+    // One line a frame: simulated time and the loop thread's CPU milliseconds for the frame.
+    void recordFrameTimes(std::ofstream* out) { frameTimes_ = out; }
 
   private:
+    void beforeGameCode();
     double number(const std::string& text) const {
         double v = 0;
         parseNumber(text, v);
@@ -110,15 +125,26 @@ class Runner {
     std::unique_ptr<Application> app_;
     FreezeWatch* freezeWatch_ = nullptr;
     int freezes_ = 0;
+    std::ofstream* frameTimes_ = nullptr;
 };
 
 void Runner::frames(long n) {
     Stage& stage = Stage::instance();
+    auto* renderer = dynamic_cast<Renderer*>(stage.getFrameRenderer());
     for (long i = 0; i < n; ++i) {
-        if (stage.isAnimating())
+        if (stage.isAnimating()) {
+            uint64_t drawn = stage.getDrawnFrameCount();
+            double start = frameTimes_ ? threadCpuMs() : 0;
             stage.frame(stage.getAnimationInterval());
-        else
+            if (frameTimes_)
+                *frameTimes_ << stage.getTotalTime() << ' ' << threadCpuMs() - start << '\n';
+            // A drawn frame is handed on, as a window's swap would, so the driver never queues
+            // more than one.
+            if (renderer && stage.getDrawnFrameCount() != drawn)
+                renderer->getContext().swapBuffers();
+        } else {
             stage.advanceClock(stage.getAnimationInterval());
+        }
         if (freezeWatch_ && freezeWatch_->frameDone(stage.getAnimationInterval())) {
             ++freezes_;
             std::fprintf(stderr, "monkey: freeze at %.2f s in %s: input off and nothing moving\n",
@@ -158,6 +184,11 @@ int Runner::playMonkey(uint32_t seed, double seconds, std::ostream* log) {
     std::fprintf(stderr, "monkey: %.0f simulated seconds, %ld lines, %d freezes\n", seconds, played,
                  freezes_);
     return freezes_;
+}
+
+void Runner::beforeGameCode() {
+    // Game code between frames may change the scene: the frame before it must be kept as drawn.
+    Stage::instance().drawSkippedFrame();
 }
 
 bool Runner::execute(const ScriptCommand& cmd, std::string& error) {
@@ -226,13 +257,16 @@ bool Runner::execute(const ScriptCommand& cmd, std::string& error) {
         stage.queueKey(KeyCode::Back, false);
         frames(1);
     } else if (c == "background") {
+        beforeGameCode();
         stage.cancelTouches();
         app_->applicationDidEnterBackground();
         frames(1);
     } else if (c == "foreground") {
+        beforeGameCode();
         app_->applicationWillEnterForeground();
         frames(1);
     } else if (c == "shot") {
+        stage.drawSkippedFrame();
         if (!stage.getFrameRenderer() || !writeFramebufferPng(absolute(a[0]))) {
             error = "cannot write the frame to '" + a[0] + "'" +
                     (stage.getFrameRenderer() ? "" : " (no GL context on this machine)");
@@ -260,6 +294,7 @@ bool Runner::execute(const ScriptCommand& cmd, std::string& error) {
         }
         std::optional<std::string> arg;
         if (a.size() > 1) arg = a[1];
+        beforeGameCode();
         // Natives arrive on the host's threads, never on the loop thread.
         std::thread caller([&] { NativeRegistry::instance().call(a[0], arg); });
         caller.join();
@@ -279,6 +314,7 @@ bool Runner::execute(const ScriptCommand& cmd, std::string& error) {
     } else if (c == "ad-banner-height") {
         Ads::instance().simulated().setBannerHeight(static_cast<float>(number(a[0])));
     } else if (c == "ad-event") {
+        beforeGameCode();
         Ads::instance().simulated().fireEvent(a[0], a[1]);
         frames(1);
     } else if (c == "fault") {
@@ -315,6 +351,10 @@ int runHeadless(int argc, char** argv) {
     cli.add_flag("--verbose", verbose, "show the debug log on the console too");
     bool family = false;
     cli.add_flag(kFamilyFlag, family, kFamilyFlagHelp);
+    cli.add_option("--frame-times", opt.frameTimes,
+                   "write each frame's simulated time and loop-thread CPU milliseconds here");
+    cli.add_flag("--draw-every-frame", opt.drawEveryFrame,
+                 "rasterise every frame, as a window does (default: only frames that are read)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -358,11 +398,12 @@ int runHeadless(int argc, char** argv) {
     Stage& stage = Stage::instance();
     stage.setWindowSize(window);
     installHeadlessRenderer(stage);
+    stage.setDrawOnDemand(!opt.drawEveryFrame);
 
     std::unique_ptr<Application> app(createApplication());
     app->initGLContextAttrs();
     app->setLaunchSwitch(kFamilyModeSwitch, family);
-    if (!app->applicationDidFinishLaunching()) {
+    if (!launchApplication(*app)) {
         std::cerr << "lumivelle: launch failed\n";
         return 1;
     }
@@ -379,6 +420,11 @@ int runHeadless(int argc, char** argv) {
     }
 
     Runner runner(std::move(app));
+    std::ofstream frameTimes;
+    if (!opt.frameTimes.empty()) {
+        frameTimes.open(opt.frameTimes, std::ios::trunc);
+        runner.recordFrameTimes(&frameTimes);
+    }
     for (const ScriptCommand& cmd : commands) {
         std::string error;
         if (!runner.execute(cmd, error)) {

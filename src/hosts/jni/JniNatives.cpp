@@ -330,7 +330,7 @@ bool launch(const StartOptions& options) {
 
     lib.app.reset(createApplication());
     lib.app->initGLContextAttrs();
-    return lib.app->applicationDidFinishLaunching();
+    return launchApplication(*lib.app);
 }
 
 void shutDown() {

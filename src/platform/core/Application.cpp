@@ -1,5 +1,7 @@
 #include "platform/core/Application.hpp"
 
+#include "platform/core/Stage.hpp"
+
 namespace lumi {
 
 namespace {
@@ -23,6 +25,11 @@ void Application::setLaunchSwitch(const std::string& name, bool on) {
         switches_.insert(name);
     else
         switches_.erase(name);
+}
+
+bool launchApplication(Application& app) {
+    Stage::WriteBatch batch;
+    return app.applicationDidFinishLaunching();
 }
 
 }  // namespace lumi

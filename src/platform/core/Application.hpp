@@ -36,6 +36,10 @@ class Application {
     std::set<std::string> switches_;
 };
 
+// How hosts launch the game: applicationDidFinishLaunching inside one write batch, so the
+// settings a first launch stores are one write, made before the first frame.
+bool launchApplication(Application& app);
+
 // Provided by the game: makes the application object (the host owns it).
 Application* createApplication();
 

@@ -107,6 +107,56 @@ void Stage::addEndOfFrameHook(std::function<void()> hook) {
     endOfFrameHooks_.push_back(std::move(hook));
 }
 
+void Stage::addFrameDemand(std::function<bool()> demand) {
+    frameDemands_.push_back(std::move(demand));
+}
+
+void Stage::drawStep() {
+    frameSkipped_ = false;
+    if (!renderer_) return;
+    bool draw = !drawOnDemand_;
+    for (size_t i = 0; !draw && i < frameDemands_.size(); ++i)
+        draw = frameDemands_[i]();
+    if (draw) {
+        renderer_->drawFrame(frameView());
+        ++drawnFrames_;
+    } else {
+        renderer_->skipFrame(frameView());
+        frameSkipped_ = true;
+    }
+}
+
+void Stage::drawSkippedFrame() {
+    if (!frameSkipped_ || !renderer_) return;
+    frameSkipped_ = false;
+    renderer_->drawFrame(frameView());
+    ++drawnFrames_;
+    // What the drawing made for itself goes, as at the end of a frame.
+    AutoreleasePool::instance().drain();
+}
+
+void Stage::addCommitHook(std::function<void()> hook) {
+    commitHooks_.push_back(std::move(hook));
+}
+
+namespace {
+thread_local int openBatches = 0;
+}  // namespace
+
+Stage::WriteBatch::WriteBatch() {
+    ++openBatches;
+}
+
+Stage::WriteBatch::~WriteBatch() {
+    if (--openBatches > 0) return;
+    for (auto& hook : Stage::instance().commitHooks_)
+        hook();
+}
+
+bool Stage::isBatchingWrites() {
+    return openBatches > 0;
+}
+
 void Stage::addPurgeHook(std::function<void()> hook) {
     purgeHooks_.push_back(std::move(hook));
 }
@@ -194,6 +244,12 @@ void Stage::switchScenes(float dt) {
 }
 
 void Stage::frame(double dt) {
+    runFrame(dt);
+    AutoreleasePool::instance().drain();
+}
+
+void Stage::runFrame(double dt) {
+    WriteBatch batch;
     ++frames_;
     totalTime_ += dt;
     Trace::instance().setTime(totalTime_);
@@ -205,10 +261,9 @@ void Stage::frame(double dt) {
     scheduler_.update(fdt);
     actionManager_.update(fdt);
     switchScenes(fdt);
-    if (renderer_) renderer_->drawFrame(frameView());
+    drawStep();
     for (auto& hook : endOfFrameHooks_)
         hook();
-    AutoreleasePool::instance().drain();
 }
 
 void Stage::reset() {
@@ -235,6 +290,7 @@ void Stage::reset() {
     totalTime_ = 0;
     frames_ = 0;
     inputCounts_ = {};
+    frameSkipped_ = false;
     animating_ = true;
     AutoreleasePool::instance().drain();
 }

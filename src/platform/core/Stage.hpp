@@ -29,6 +29,9 @@ class FrameRenderer {
   public:
     virtual ~FrameRenderer() = default;
     virtual void drawFrame(const FrameView& view) = 0;
+    // A frame nobody reads: everything drawing would do to the scene and its pictures happens
+    // (the visit, pictures made ready), but nothing is rasterised.
+    virtual void skipFrame(const FrameView& view) { (void)view; }
 };
 
 // Runs the scenes and the loop. One frame, in order: work queued with runOnLoop; queued input;
@@ -101,6 +104,33 @@ class Stage {
     FrameRenderer* getFrameRenderer() const { return renderer_; }
     // Work run after drawing, every frame (save and capture completion).
     void addEndOfFrameHook(std::function<void()> hook);
+
+    // On demand, a frame is rasterised only when something reads it: a demand asks for it at the
+    // drawing step, or the host calls drawSkippedFrame before reading the framebuffer. Off (the
+    // default), every frame is drawn, as a window shows them.
+    void setDrawOnDemand(bool on) { drawOnDemand_ = on; }
+    bool isDrawingOnDemand() const { return drawOnDemand_; }
+    // Asked at the drawing step of each frame; true rasterises that frame. Work that reads the
+    // frame, or changes the scene after drawing, registers one.
+    void addFrameDemand(std::function<bool()> demand);
+    // Rasterises the last frame now when its drawing was skipped. A host calls it before it reads
+    // the framebuffer, and before game code runs between frames, so the picture is the one the
+    // drawing step would have made. Drains the autorelease pool afterwards.
+    void drawSkippedFrame();
+    uint64_t getDrawnFrameCount() const { return drawnFrames_; }
+    // Writes made durable together: while a batch is open on a thread, stores only note their
+    // flushes, and the commit hooks write them once when the outermost batch closes. Every frame
+    // is one batch, closed after its end-of-frame work; a host opens one around the launch.
+    class WriteBatch {
+      public:
+        WriteBatch();
+        ~WriteBatch();
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+    };
+    // Writes the flushes a batch noted (run on the thread that closes it).
+    void addCommitHook(std::function<void()> hook);
+    static bool isBatchingWrites();
     // Caches that drop what no node uses.
     void addPurgeHook(std::function<void()> hook);
     void purgeCachedData();
@@ -131,6 +161,8 @@ class Stage {
     void switchScenes(float dt);
     void startScene(PendingScene pending);
     void finishFade();
+    void drawStep();
+    void runFrame(double dt);
 
     Scheduler scheduler_;
     ActionManager actionManager_;
@@ -158,7 +190,12 @@ class Stage {
     InputCounts inputCounts_;
 
     FrameRenderer* renderer_ = nullptr;
+    bool drawOnDemand_ = false;
+    bool frameSkipped_ = false;
+    uint64_t drawnFrames_ = 0;
+    std::vector<std::function<bool()>> frameDemands_;
     std::vector<std::function<void()>> endOfFrameHooks_;
+    std::vector<std::function<void()>> commitHooks_;
     std::vector<std::function<void()>> purgeHooks_;
 };
 

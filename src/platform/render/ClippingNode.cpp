@@ -2,13 +2,17 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <optional>
 
 #include "platform/core/Log.hpp"
 #include "platform/render/GLProgram.hpp"
 #include "platform/render/ProgramState.hpp"
 #include "platform/render/RenderQueue.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/render/Texture2D.hpp"
 
 namespace lumi {
 
@@ -81,6 +85,83 @@ void prepareStencilQueue(ClipDraw& clip) {
     clip.stencil = std::move(prepared);
 }
 
+Renderer::ScissorBox intersect(const Renderer::ScissorBox& a, const Renderer::ScissorBox& b) {
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// The pixels of the target the stencil's quads can touch, with a pixel to spare for rounding;
+// empty without quads.
+Renderer::ScissorBox stencilBounds(const RenderQueue& stencil, const Mat4& projection) {
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const RenderQueue::Command& c : stencil.commands()) {
+        if (!c.isQuad) continue;
+        for (const QuadVertex& v : c.quad.vertices) {
+            minX = std::min(minX, v.x);
+            maxX = std::max(maxX, v.x);
+            minY = std::min(minY, v.y);
+            maxY = std::max(maxY, v.y);
+        }
+    }
+    if (!(minX <= maxX && minY <= maxY)) return {};
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float* m = projection.m;
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (float px : {minX, maxX})
+        for (float py : {minY, maxY}) {
+            float x = float(viewport[0]) +
+                      (m[0] * px + m[4] * py + m[12] + 1) * 0.5f * float(viewport[2]);
+            float y = float(viewport[1]) +
+                      (m[1] * px + m[5] * py + m[13] + 1) * 0.5f * float(viewport[3]);
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    Renderer::ScissorBox box;
+    box.x = int(std::floor(x0)) - 1;
+    box.y = int(std::floor(y0)) - 1;
+    box.width = int(std::ceil(x1)) + 1 - box.x;
+    box.height = int(std::ceil(y1)) + 1 - box.y;
+    return intersect(box, {viewport[0], viewport[1], viewport[2], viewport[3]});
+}
+
+// The pixels a plain clip's stencil covers when it is one drawable quad whose corners lie on
+// whole pixels of the target, axis-aligned; otherwise none.
+std::optional<Renderer::ScissorBox> pixelRectangle(const ClipDraw& clip, const Mat4& projection) {
+    if (clip.inverted || clip.alphaTest || clip.stencil.commands().size() != 1) return {};
+    const RenderQueue::Command& c = clip.stencil.commands().front();
+    // A picture that cannot be drawn leaves the stencil empty, and the clip shows nothing.
+    if (!c.isQuad || (c.quad.texture && !c.quad.texture->prepareForDrawing()))
+        return Renderer::ScissorBox{};
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float* m = projection.m;
+    float xs[4], ys[4];
+    for (int i = 0; i < 4; ++i) {
+        const QuadVertex& v = c.quad.vertices[i];
+        xs[i] =
+            float(viewport[0]) + (m[0] * v.x + m[4] * v.y + m[12] + 1) * 0.5f * float(viewport[2]);
+        ys[i] =
+            float(viewport[1]) + (m[1] * v.x + m[5] * v.y + m[13] + 1) * 0.5f * float(viewport[3]);
+    }
+    auto whole = [](float f) { return std::abs(f - std::round(f)) < 1e-3f; };
+    // Corners bottom-left, bottom-right, top-left, top-right, in either orientation.
+    bool axisAligned = (xs[0] == xs[2] && xs[1] == xs[3] && ys[0] == ys[1] && ys[2] == ys[3]) ||
+                       (xs[0] == xs[1] && xs[2] == xs[3] && ys[0] == ys[2] && ys[1] == ys[3]);
+    for (int i = 0; i < 4 && axisAligned; ++i)
+        axisAligned = whole(xs[i]) && whole(ys[i]);
+    if (!axisAligned) return {};
+    int x0 = int(std::round(*std::min_element(xs, xs + 4)));
+    int x1 = int(std::round(*std::max_element(xs, xs + 4)));
+    int y0 = int(std::round(*std::min_element(ys, ys + 4)));
+    int y1 = int(std::round(*std::max_element(ys, ys + 4)));
+    return intersect({x0, y0, x1 - x0, y1 - y0},
+                     {viewport[0], viewport[1], viewport[2], viewport[3]});
+}
+
 void drawClip(const ClipDraw& clip) {
     Renderer* renderer = Renderer::active();
     if (!renderer) return;
@@ -99,14 +180,42 @@ void drawClip(const ClipDraw& clip) {
     GLuint bit = 1u << level;
     GLuint outer = bit - 1;
 
-    // Reset this level's bit everywhere: set for an inverted clip (drawing allowed until the
-    // stencil takes it away), clear otherwise. A clear obeys the scissor, so lift it.
-    glDisable(GL_SCISSOR_TEST);
+    // A plain clip shows its content only inside the stencil: the stencil's bounds limit the
+    // clear and all drawing, and a clip whose bounds hold no pixel draws nothing. Outside them
+    // this level's bit may stay stale, as nothing reads it there.
+    std::optional<Renderer::ScissorBox> bounds;
+    if (!clip.inverted) {
+        bounds = stencilBounds(clip.stencil, projection);
+        if (!state.scissors.empty()) bounds = intersect(*bounds, state.scissors.back());
+        if (bounds->width <= 0 || bounds->height <= 0) return;
+        // A stencil that is one rectangle on whole pixels passes exactly the pixels of that
+        // rectangle: a scissor box alone clips the same, without a stencil level.
+        if (std::optional<Renderer::ScissorBox> rect = pixelRectangle(clip, projection)) {
+            if (!state.scissors.empty()) rect = intersect(*rect, state.scissors.back());
+            if (rect->width <= 0 || rect->height <= 0) return;
+            state.scissors.push_back(*rect);
+            Renderer::applyClipState(state);
+            renderer->drawQueue(clip.content, projection);
+            state.scissors.pop_back();
+            Renderer::applyClipState(state);
+            return;
+        }
+    }
+
+    // Reset this level's bit: set for an inverted clip (drawing allowed until the stencil takes
+    // it away), clear otherwise. A clear obeys the scissor: an inverted clip lifts it.
+    if (bounds) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(bounds->x, bounds->y, bounds->width, bounds->height);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glEnable(GL_STENCIL_TEST);
     glStencilMask(bit);
     glClearStencil(clip.inverted ? 0xff : 0);
     glClear(GL_STENCIL_BUFFER_BIT);
     glClearStencil(0);
+    if (bounds) state.scissors.push_back(*bounds);
     Renderer::applyClipState(state);
     glEnable(GL_STENCIL_TEST);
 
@@ -122,6 +231,7 @@ void drawClip(const ClipDraw& clip) {
     Renderer::applyClipState(state);
     renderer->drawQueue(clip.content, projection);
     --state.stencilDepth;
+    if (bounds) state.scissors.pop_back();
     Renderer::applyClipState(state);
 }
 

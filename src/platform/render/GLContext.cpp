@@ -134,6 +134,10 @@ bool HeadlessGLContext::makeCurrent() {
     return true;
 }
 
+void HeadlessGLContext::swapBuffers() {
+    if (makeCurrent()) glFlush();
+}
+
 bool HeadlessGLContext::resize(int width, int height) {
     if (width <= 0 || height <= 0 || !makeCurrent()) return false;
     destroyFramebuffer();

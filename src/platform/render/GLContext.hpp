@@ -53,7 +53,8 @@ class HeadlessGLContext final : public GLContext {
     ~HeadlessGLContext() override;
 
     bool makeCurrent() override;
-    void swapBuffers() override {}
+    // Hands the frame to the driver, as a swap would, so drawn frames do not pile up in it.
+    void swapBuffers() override;
     int getWidth() const override { return width_; }
     int getHeight() const override { return height_; }
     uint32_t getDefaultFramebuffer() const override { return framebuffer_; }

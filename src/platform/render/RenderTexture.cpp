@@ -56,8 +56,8 @@ class TargetScope {
     Renderer::ClipState clip_;
 };
 
-// Encodes saves on one worker thread, in request order, and finishes them on the loop thread
-// at the end of the frame after the request.
+// Encodes and stages saves on one worker thread, in request order, and finishes them on the
+// loop thread at the end of the frame after the request.
 class SaveQueue {
   public:
     struct Job {
@@ -67,6 +67,7 @@ class SaveQueue {
         RenderTexture::SaveCompletion completion;
         uint64_t stamp = 0;
         std::vector<uint8_t> png;
+        FileUtils::StagedWrite staged;  // written and synced by the worker, renamed when due
         bool encoded = false;
     };
 
@@ -98,7 +99,14 @@ class SaveQueue {
 
   private:
     SaveQueue() {
-        Stage::instance().addEndOfFrameHook([this] { endOfFrame(); });
+        Stage& stage = Stage::instance();
+        // Completions run game code after drawing: the frame before them is the one shown.
+        stage.addFrameDemand([this] { return dueThisFrame(); });
+        stage.addEndOfFrameHook([this] { endOfFrame(); });
+    }
+
+    bool dueThisFrame() const {
+        return !jobs_.empty() && jobs_.front()->stamp + 2 <= hooksRun_ + 1;
     }
 
     void endOfFrame() {
@@ -121,7 +129,7 @@ class SaveQueue {
         } else if (job->png.empty()) {
             log("render", "render texture not saved (PNG encoding failed): " + job->name);
         } else {
-            ok = FileUtils::instance().writeDataToFile(job->path, job->png.data(), job->png.size());
+            ok = FileUtils::instance().commitWrite(job->staged);
         }
         job->image.rgba = {};
         job->png = {};
@@ -140,9 +148,12 @@ class SaveQueue {
             std::vector<uint8_t> rgba = job->image.rgba;
             unpremultiplyAlpha(rgba);
             std::vector<uint8_t> png = encodePng(job->image.width, job->image.height, rgba);
+            FileUtils::StagedWrite staged;
+            if (!png.empty()) staged = FileUtils::stageWrite(job->path, png.data(), png.size());
             {
                 std::lock_guard lock(mutex_);
                 job->png = std::move(png);
+                job->staged = std::move(staged);
                 job->encoded = true;
             }
             done_.notify_all();

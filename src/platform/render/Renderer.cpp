@@ -47,6 +47,32 @@ uint8_t premultiply(uint8_t c, uint8_t a) {
     return static_cast<uint8_t>((t + (t >> 8)) >> 8);
 }
 
+// True when the quad can cover a pixel: some area, and not wholly beyond one side of the target
+// (clip space [-1, 1] under `projection`). Others are never drawn, so their pictures are never
+// decoded for them.
+bool coversPixels(const QuadCommand& q, const Mat4& projection) {
+    const QuadVertex* v = q.vertices;
+    auto twiceArea = [](const QuadVertex& a, const QuadVertex& b, const QuadVertex& c) {
+        return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    };
+    if (twiceArea(v[0], v[1], v[2]) == 0 && twiceArea(v[2], v[1], v[3]) == 0) return false;
+    const float* m = projection.m;
+    bool left = true, right = true, below = true, above = true;
+    for (int i = 0; i < 4; ++i) {
+        float x = m[0] * v[i].x + m[4] * v[i].y + m[12];
+        float y = m[1] * v[i].x + m[5] * v[i].y + m[13];
+        left = left && x < -1;
+        right = right && x > 1;
+        below = below && y < -1;
+        above = above && y > 1;
+    }
+    return !(left || right || below || above);
+}
+
+bool isDrawn(const QuadCommand& q, const Mat4& projection) {
+    return (q.color.a != 0 || q.blend == BlendMode::Opaque) && coversPixels(q, projection);
+}
+
 }  // namespace
 
 Renderer::Renderer(GLContext& context) : context_(context) {
@@ -166,6 +192,24 @@ void Renderer::drawFrame(const FrameView& view) {
     if (traceStats_) Trace::instance().draw(stats_.drawCalls, stats_.quads);
 }
 
+void Renderer::skipFrame(const FrameView& view) {
+    if (traceStats_) {
+        drawFrame(view);
+        return;
+    }
+    if (!view.scene || !context_.makeCurrent() || !prepareResources()) return;
+    view.scene->visit(frameQueue_, AffineTransform::identity());
+    // Pictures are decoded when first shown, whether or not that frame is rasterised, so what
+    // they show and what their loading logs does not depend on which frames are read.
+    Size design = Stage::instance().getDesignResolution();
+    Mat4 projection = Mat4::ortho(0, design.width, 0, design.height);
+    for (const RenderQueue::Command& c : frameQueue_.commands())
+        if (c.isQuad && c.quad.texture && isDrawn(c.quad, projection))
+            c.quad.texture->prepareForDrawing();
+    frameQueue_.clear();
+    invalidateState();
+}
+
 void Renderer::drawQueue(const RenderQueue& queue, const Mat4& projection) {
     if (queue.commands().empty() || !context_.makeCurrent() || !prepareResources()) return;
     if (depth_ == passes_.size()) passes_.emplace_back();
@@ -210,7 +254,7 @@ void Renderer::build(Pass& pass, const RenderQueue& queue) {
             continue;
         }
         const QuadCommand& q = c->quad;
-        if (q.color.a == 0 && q.blend != BlendMode::Opaque) continue;
+        if (!isDrawn(q, projection_)) continue;
         uint32_t texture = 0;
         if (q.texture) {
             texture = q.texture->prepareForDrawing();

@@ -34,6 +34,9 @@ class Renderer : public FrameRenderer {
     Renderer& operator=(const Renderer&) = delete;
 
     void drawFrame(const FrameView& view) override;
+    // Visits the scene and makes its pictures ready as drawing would, without drawing; frames
+    // whose statistics are traced are drawn in full.
+    void skipFrame(const FrameView& view) override;
 
     // Draws a queue into the framebuffer that is bound, with the viewport as it is. A custom
     // command may call it again to draw into another target (bind it, set the viewport, draw,

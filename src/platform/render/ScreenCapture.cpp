@@ -14,7 +14,9 @@ ScreenCapture& ScreenCapture::instance() {
 }
 
 ScreenCapture::ScreenCapture() {
-    Stage::instance().addEndOfFrameHook([this] { completePending(); });
+    Stage& stage = Stage::instance();
+    stage.addFrameDemand([this] { return !pending_.empty(); });
+    stage.addEndOfFrameHook([this] { completePending(); });
 }
 
 void ScreenCapture::capture(const std::string& fileName, Completion completion) {

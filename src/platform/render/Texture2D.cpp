@@ -2,12 +2,127 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include "platform/core/Log.hpp"
+#include "platform/core/Stage.hpp"
 #include "platform/render/GLContext.hpp"
 #include "platform/render/Png.hpp"
 #include "platform/storage/FileUtils.hpp"
 
 namespace lumi {
+
+struct TextureDecoding {
+    std::vector<uint8_t> bytes;
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool ok = false;
+    Image image;
+    std::string reason;
+};
+
+namespace {
+
+// Decodes pictures on a few threads, in creation order.
+class DecodePool {
+  public:
+    static DecodePool& instance() {
+        // Never destroyed: workers may still wait on it while the process exits.
+        static DecodePool* pool = new DecodePool();
+        return *pool;
+    }
+
+    void add(std::shared_ptr<TextureDecoding> job) {
+        std::lock_guard lock(mutex_);
+        if (workers_.empty()) {
+            unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
+            for (unsigned i = 0; i < n; ++i)
+                workers_.emplace_back([this] { work(); });
+        }
+        queue_.push_back(std::move(job));
+        wake_.notify_one();
+    }
+
+  private:
+    void work() {
+        for (;;) {
+            std::shared_ptr<TextureDecoding> job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return !queue_.empty(); });
+                job = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            Image image;
+            std::string reason;
+            bool ok = decodePng(job->bytes, true, image, reason);
+            {
+                std::lock_guard lock(job->mutex);
+                job->bytes = {};
+                job->ok = ok;
+                job->image = std::move(image);
+                job->reason = std::move(reason);
+                job->finished = true;
+            }
+            job->done.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<TextureDecoding>> queue_;
+    std::vector<std::thread> workers_;
+};
+
+// Pixels uploaded ahead of drawing at the end of each frame: a full-screen picture and some.
+constexpr size_t kUploadBytesPerFrame = size_t(4) << 20;
+
+// Textures whose decoding started and whose pixels are not uploaded yet, in creation order.
+std::mutex awaitingMutex;
+std::vector<Texture2D*> awaitingUpload;
+
+void forgetAwaiting(Texture2D* texture) {
+    std::lock_guard lock(awaitingMutex);
+    std::erase(awaitingUpload, texture);
+}
+
+}  // namespace
+
+void Texture2D::uploadDecoded(size_t budgetBytes) {
+    if (GLContext::currentId() == 0) return;
+    std::vector<Texture2D*> ready;
+    {
+        std::lock_guard lock(awaitingMutex);
+        for (auto it = awaitingUpload.begin(); it != awaitingUpload.end() && budgetBytes > 0;) {
+            Texture2D* texture = *it;
+            std::shared_ptr<TextureDecoding> decoding = texture->decoding_;
+            bool finished = false, ok = false;
+            if (decoding) {
+                std::lock_guard decodingLock(decoding->mutex);
+                finished = decoding->finished;
+                ok = decoding->ok;
+            }
+            if (decoding && !finished) {
+                ++it;
+                continue;
+            }
+            it = awaitingUpload.erase(it);
+            if (!ok) continue;
+            ready.push_back(texture);
+            size_t bytes = size_t(texture->width_) * size_t(texture->height_) * 4;
+            budgetBytes = bytes >= budgetBytes ? 0 : budgetBytes - bytes;
+        }
+    }
+    for (Texture2D* texture : ready)
+        texture->prepareForDrawing();
+}
 
 bool readPngSize(const std::string& path, int& width, int& height) {
     std::string reason;
@@ -25,6 +140,26 @@ Texture2D* Texture2D::createFromFile(const std::string& path, std::string* reaso
     texture->path_ = path;
     texture->width_ = w;
     texture->height_ = h;
+    // The bytes are read now, on the caller's thread, so what the picture shows does not depend
+    // on when a worker gets to it.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    if (size > 0) {
+        auto decoding = std::make_shared<TextureDecoding>();
+        decoding->bytes.resize(size_t(size));
+        in.seekg(0);
+        if (in.read(reinterpret_cast<char*>(decoding->bytes.data()), size)) {
+            texture->decoding_ = decoding;
+            static bool uploadsEachFrame = false;
+            if (!uploadsEachFrame) {
+                uploadsEachFrame = true;
+                Stage::instance().addEndOfFrameHook([] { uploadDecoded(kUploadBytesPerFrame); });
+            }
+            std::lock_guard lock(awaitingMutex);
+            awaitingUpload.push_back(texture);
+            DecodePool::instance().add(std::move(decoding));
+        }
+    }
     texture->autorelease();
     return texture;
 }
@@ -62,6 +197,7 @@ Texture2D* Texture2D::createFromPixels(int width, int height, std::vector<uint8_
 }
 
 Texture2D::~Texture2D() {
+    if (!path_.empty()) forgetAwaiting(this);
     releaseGLTexture();
 }
 
@@ -111,7 +247,18 @@ bool Texture2D::upload() {
     if (!path_.empty()) {
         Image image;
         std::string reason;
-        if (!decodePngFile(path_, true, image, reason)) {
+        bool decoded = false;
+        if (std::shared_ptr<TextureDecoding> decoding = std::move(decoding_)) {
+            forgetAwaiting(this);
+            std::unique_lock lock(decoding->mutex);
+            decoding->done.wait(lock, [&] { return decoding->finished; });
+            decoded = decoding->ok;
+            image = std::move(decoding->image);
+            reason = std::move(decoding->reason);
+        } else {
+            decoded = decodePngFile(path_, true, image, reason);
+        }
+        if (!decoded) {
             log("texture", "refused image " + shown + ": " + reason);
             return false;
         }

@@ -10,10 +10,13 @@
 
 namespace lumi {
 
+struct TextureDecoding;
+
 // An image known by its file. Creation checks the file's structure and reads its size, so code
-// without GL (unit tests, scene setup) gets real sizes; the pixels are decoded, premultiplied and
-// uploaded only when a GL context first draws the texture. The GL texture is deleted with the
-// object when its context is current (otherwise it dies with its context).
+// without GL (unit tests, scene setup) gets real sizes, and reads the file's bytes, which a worker
+// thread then decodes and premultiplies while the scene is set up and faded in; the first draw in
+// a GL context waits for that decoding if it is still running, then uploads. The GL texture is
+// deleted with the object when its context is current (otherwise it dies with its context).
 class Texture2D : public RefCounted {
   public:
     // Null when the file is missing, is not a PNG, is damaged or exceeds the size limits
@@ -36,6 +39,11 @@ class Texture2D : public RefCounted {
     // context or when the image cannot be decoded (logged once, tag "texture"; it then draws
     // nothing).
     uint32_t prepareForDrawing();
+    // Uploads, in creation order, pictures whose decoding has finished and that no draw has
+    // needed yet, until `budgetBytes` of pixels are uploaded, into the current context (the end
+    // of every frame does this with a few megabytes). Failed decodings are left to the first
+    // draw, which logs them.
+    static void uploadDecoded(size_t budgetBytes);
     // True once decoding has failed.
     bool isRefused() const { return refused_; }
     // Every pixel fully opaque; known once uploaded (false before).
@@ -53,6 +61,9 @@ class Texture2D : public RefCounted {
     ~Texture2D() override;
 
     bool upload();
+
+    // The decoding started at creation, until its pixels are uploaded.
+    std::shared_ptr<TextureDecoding> decoding_;
 
     std::string path_;
     int width_ = 0;

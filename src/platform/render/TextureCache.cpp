@@ -1,10 +1,15 @@
 #include "platform/render/TextureCache.hpp"
 
 #include "platform/core/Log.hpp"
+#include "platform/core/Stage.hpp"
 #include "platform/render/Texture2D.hpp"
 #include "platform/storage/FileUtils.hpp"
 
 namespace lumi {
+
+TextureCache::TextureCache() {
+    Stage::instance().addPurgeHook([this] { removeUnusedTextures(); });
+}
 
 TextureCache& TextureCache::instance() {
     static TextureCache* cache = new TextureCache();

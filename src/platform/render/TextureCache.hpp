@@ -12,7 +12,7 @@ class Texture2D;
 
 // Textures by file name. A name that cannot be loaded is logged once and gives null. Removing a
 // texture drops the cache's reference; its GL texture is deleted with the last reference, so a
-// sprite still showing it keeps working.
+// sprite still showing it keeps working. Stage::purgeCachedData drops the unused ones.
 class TextureCache {
   public:
     static TextureCache& instance();
@@ -27,7 +27,7 @@ class TextureCache {
     size_t size() const { return textures_.size(); }
 
   private:
-    TextureCache() = default;
+    TextureCache();
 
     std::map<std::string, RefPtr<Texture2D>> textures_;
     std::set<std::string> reportedMissing_;

@@ -214,21 +214,18 @@ bool FileUtils::writeFaultMatches(const std::string& path) const {
     return false;
 }
 
-bool FileUtils::writeDataToFile(const std::string& path, const void* data, size_t size,
-                                bool traced) {
-    std::string finalPath = writablePathFor(path);
-    if (writeFaultMatches(finalPath)) {
-        log("file", "write refused by fault: " + displayName(finalPath));
-        return false;
-    }
+FileUtils::StagedWrite FileUtils::stageWrite(const std::string& finalPath, const void* data,
+                                             size_t size) {
+    StagedWrite staged;
+    staged.finalPath = finalPath;
     std::error_code ec;
     fs::create_directories(fs::path(finalPath).parent_path(), ec);
     std::string temp = finalPath + ".tmp" + std::to_string(getpid()) + "-" +
                        std::to_string(tempCounter.fetch_add(1));
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        logWarning("file", "cannot write " + displayName(finalPath) + ": " + std::strerror(errno));
-        return false;
+        staged.error = std::strerror(errno);
+        return staged;
     }
     const auto* bytes = static_cast<const uint8_t*>(data);
     size_t done = 0;
@@ -243,13 +240,42 @@ bool FileUtils::writeDataToFile(const std::string& path, const void* data, size_
         done += static_cast<size_t>(n);
     }
     if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), finalPath.c_str()) != 0) ok = false;
+    if (!ok) staged.error = std::strerror(errno);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        staged.error = std::strerror(errno);
+    }
     if (!ok) {
-        logWarning("file", "cannot write " + displayName(finalPath) + ": " + std::strerror(errno));
         ::unlink(temp.c_str());
+        return staged;
+    }
+    staged.temp = std::move(temp);
+    return staged;
+}
+
+void FileUtils::discardWrite(StagedWrite& staged) {
+    if (!staged.temp.empty()) ::unlink(staged.temp.c_str());
+    staged.temp.clear();
+}
+
+bool FileUtils::commitWrite(StagedWrite& staged, bool traced) {
+    const std::string& finalPath = staged.finalPath;
+    if (writeFaultMatches(finalPath)) {
+        discardWrite(staged);
+        log("file", "write refused by fault: " + displayName(finalPath));
         return false;
     }
+    if (staged.temp.empty()) {
+        logWarning("file", "cannot write " + displayName(finalPath) + ": " + staged.error);
+        return false;
+    }
+    if (::rename(staged.temp.c_str(), finalPath.c_str()) != 0) {
+        std::string error = std::strerror(errno);
+        discardWrite(staged);
+        logWarning("file", "cannot write " + displayName(finalPath) + ": " + error);
+        return false;
+    }
+    staged.temp.clear();
     // Make the rename itself durable.
     int dir = ::open(fs::path(finalPath).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
@@ -259,6 +285,17 @@ bool FileUtils::writeDataToFile(const std::string& path, const void* data, size_
     if (traced && finalPath.starts_with(writableDir_))
         Trace::instance().file("write", displayName(finalPath));
     return true;
+}
+
+bool FileUtils::writeDataToFile(const std::string& path, const void* data, size_t size,
+                                bool traced) {
+    std::string finalPath = writablePathFor(path);
+    if (writeFaultMatches(finalPath)) {
+        log("file", "write refused by fault: " + displayName(finalPath));
+        return false;
+    }
+    StagedWrite staged = stageWrite(finalPath, data, size);
+    return commitWrite(staged, traced);
 }
 
 bool FileUtils::writeStringToFile(const std::string& path, std::string_view text, bool traced) {

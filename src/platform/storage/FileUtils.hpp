@@ -51,6 +51,20 @@ class FileUtils {
     bool writeDataToFile(const std::string& path, const void* data, size_t size,
                          bool traced = true);
     bool writeStringToFile(const std::string& path, std::string_view text, bool traced = true);
+
+    // The same write in two steps, so the slow part runs off the loop thread: stageWrite (any
+    // thread) writes and syncs a temporary file beside `finalPath` (an absolute path);
+    // commitWrite (the loop thread) honours write faults, renames it into place, syncs the folder,
+    // logs a failure and traces the write. A staged write that is not committed must be
+    // discarded.
+    struct StagedWrite {
+        std::string finalPath;
+        std::string temp;  // empty when staging failed
+        std::string error;
+    };
+    static StagedWrite stageWrite(const std::string& finalPath, const void* data, size_t size);
+    bool commitWrite(StagedWrite& staged, bool traced = true);
+    static void discardWrite(StagedWrite& staged);
     // Removes a file; traced as a delete when it lay in the writable directory.
     bool removeFile(const std::string& path);
     bool renameFile(const std::string& from, const std::string& to);

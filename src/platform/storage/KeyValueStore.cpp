@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/core/Log.hpp"
+#include "platform/core/Stage.hpp"
 #include "platform/storage/FileUtils.hpp"
 #include "platform/trace/Trace.hpp"
 
@@ -109,6 +110,17 @@ bool KeyValueStore::isValidKey(std::string_view key) {
     return isUtf8(key);
 }
 
+KeyValueStore::KeyValueStore() {
+    Stage::instance().addCommitHook([this] { commitBatch(); });
+}
+
+void KeyValueStore::commitBatch() {
+    std::lock_guard lock(mutex_);
+    if (!flushPending_) return;
+    flushPending_ = false;
+    flushLocked();
+}
+
 KeyValueStore& KeyValueStore::instance() {
     static KeyValueStore store;
     return store;
@@ -130,6 +142,11 @@ void KeyValueStore::ensureLoaded() {
 }
 
 bool KeyValueStore::loadLocked(const std::string& path) {
+    // What the frame so far asked to keep goes to the file it was meant for.
+    if (flushPending_) {
+        flushPending_ = false;
+        flushLocked();
+    }
     auto& files = FileUtils::instance();
     path_ = files.writablePathFor(path);
     loaded_ = true;
@@ -197,6 +214,11 @@ bool KeyValueStore::flushLocked() {
 bool KeyValueStore::flush() {
     std::lock_guard lock(mutex_);
     ensureLoaded();
+    if (Stage::isBatchingWrites()) {
+        flushPending_ = true;
+        return true;
+    }
+    flushPending_ = false;
     return flushLocked();
 }
 

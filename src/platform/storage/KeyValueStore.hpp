@@ -14,6 +14,11 @@ namespace lumi {
 // The app's persistent settings: bool, integer and float values by key. Sets change memory and
 // trace a `kv` event; flush() makes them durable (temporary file, fsync, rename), so the file
 // always holds one complete state. The file is JSON that records each value's type.
+//
+// The flushes of one frame, or of the launch, are one write: inside a Stage::WriteBatch on the
+// calling thread, flush() only marks the store, and it is written once when the batch closes
+// (after the frame's end-of-frame work). Elsewhere (other threads, going to the background)
+// flush() writes at once.
 class KeyValueStore {
   public:
     static constexpr const char* kDefaultFileName = "UserDefault.json";
@@ -41,7 +46,8 @@ class KeyValueStore {
     float getFloatForKey(const std::string& key, float defaultValue = 0.0f);
     bool hasKey(const std::string& key);
 
-    // False, with a log line, when the file could not be written.
+    // False, with a log line, when the file could not be written; inside a batch, true, and a
+    // failure of the write when it closes is logged then.
     bool flush();
     // Key -> value: bools, integers, and floats as JSON reals (1.0f stays "1.0").
     nlohmann::json snapshot();
@@ -53,7 +59,8 @@ class KeyValueStore {
     // file, the trace and the snapshot, and still reads back as 0.1f.
     using Entry = std::variant<bool, int32_t, double>;
 
-    KeyValueStore() = default;
+    KeyValueStore();
+    void commitBatch();
     void ensureLoaded();
     bool loadLocked(const std::string& path);
     bool flushLocked();
@@ -66,6 +73,7 @@ class KeyValueStore {
     std::map<std::string, Entry> entries_;
     std::string path_;
     bool loaded_ = false;
+    bool flushPending_ = false;
 };
 
 }  // namespace lumi

@@ -306,5 +306,48 @@ TEST_F(StageScenes, WindowPixelsMapToDesignPointsStretchedToTheWholeWindow) {
     EXPECT_NEAR(seen[1].y, 512, 1e-3f);
 }
 
+// Notes which frames were rasterised and which only visited.
+class NotingRenderer : public FrameRenderer {
+  public:
+    void drawFrame(const FrameView& view) override { notes += view.fadeBlack > 0 ? "F" : "D"; }
+    void skipFrame(const FrameView&) override { notes += "s"; }
+    std::string notes;
+};
+
+TEST_F(StageScenes, OnDemandOnlyFramesThatAreAskedForOrReadAreDrawnAndEachOnce) {
+    // Demands live as long as the stage: this one reads a flag that outlives the test.
+    static bool wanted = false;
+    static bool registered = false;
+    if (!registered) stage.addFrameDemand([] { return wanted; });
+    registered = true;
+    NotingRenderer renderer;
+    stage.setFrameRenderer(&renderer);
+    struct Restore {
+        ~Restore() {
+            Stage::instance().setFrameRenderer(nullptr);
+            Stage::instance().setDrawOnDemand(false);
+        }
+    } restore;
+    runScene();
+    renderer.notes.clear();
+
+    step(2);
+    stage.setDrawOnDemand(true);
+    step(2);
+    stage.drawSkippedFrame();
+    stage.drawSkippedFrame();  // already drawn
+    wanted = true;
+    step();
+    stage.drawSkippedFrame();  // drawn at its drawing step
+    wanted = false;
+    stage.replaceSceneWithFade(test::sceneWithLayer("Next_Screen"), 1.0f);
+    step(3);
+    stage.drawSkippedFrame();  // the frame as its drawing step saw it, mid-fade
+    stage.setDrawOnDemand(false);
+    step();
+
+    EXPECT_EQ(renderer.notes, "DDssDDsssFF");
+}
+
 }  // namespace
 }  // namespace lumi

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/core/Layer.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/core/Sprite.hpp"
@@ -105,6 +108,75 @@ TEST_F(ClippingNodeTest, ChildWithItsOwnGlobalZStaysClippedAndLaterClipsAreIndep
     EXPECT_TRUE(near(pixel(160, 160), kWhite, 0)) << "drawn after the clip";
     EXPECT_TRUE(near(pixel(450, 150), kGreen, 0));
     EXPECT_TRUE(near(pixel(150, 300), kBlue, 0));
+}
+
+// A clip's bit is reset only within its stencil's bounds: where an earlier clip at the same level
+// left it set, inside the later clip's bounds and outside its stencil, nothing may show.
+TEST_F(ClippingNodeTest, ClipsDrawOnlyInsideTheirStencilAndNothingWhenItIsOffScreen) {
+    Scene* scene = sceneOn(kBlue);
+    ClippingNode* first = ClippingNode::create(LayerColor::create(kWhite, 768, 400));
+    first->addChild(LayerColor::create(kRed));
+    scene->addChild(first);
+    Node* twoSquares = Node::create();
+    for (float x : {100.0f, 500.0f}) {
+        LayerColor* square = LayerColor::create(kWhite, 50, 50);
+        square->setPosition(x, 100);
+        twoSquares->addChild(square);
+    }
+    ClippingNode* second = ClippingNode::create(twoSquares);
+    second->addChild(LayerColor::create(kGreen));
+    scene->addChild(second);
+    draw(scene);
+    const int drawCalls = renderer_->lastFrameStats().drawCalls;
+
+    EXPECT_TRUE(near(pixel(125, 125), kGreen, 0));
+    EXPECT_TRUE(near(pixel(525, 125), kGreen, 0));
+    EXPECT_TRUE(near(pixel(300, 125), kRed, 0)) << "between the squares";
+    EXPECT_TRUE(near(pixel(300, 600), kBlue, 0));
+
+    LayerColor* away = LayerColor::create(kWhite, 50, 50);
+    away->setPosition(-500, -500);
+    ClippingNode* offScreen = ClippingNode::create(away);
+    offScreen->addChild(LayerColor::create(kGreen));
+    scene->addChild(offScreen);
+    draw(scene);
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, drawCalls);
+    EXPECT_TRUE(near(pixel(300, 600), kBlue, 0));
+}
+
+// A rectangle on whole pixels clips like any stencil, down to the edge pixel, and a stencil
+// picture that cannot be decoded leaves nothing to show.
+TEST_F(ClippingNodeTest, RectangleStencilsClipToTheirPixelsAndUndecodablePicturesShowNothing) {
+    std::string good = png("good.png", 100, 100, solidImage(100, 100, kWhite));
+    std::string bad = png("bad.png", 64, 64, makeImage(64, 64, [](int x, int y) {
+                              return Color4B{uint8_t(x * 37 ^ y * 11), uint8_t(x * y), 9, 255};
+                          }));
+    {
+        std::fstream f(bad, std::ios::in | std::ios::out | std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(f)), {});
+        for (size_t i = 60; i < 90; ++i)
+            bytes[i] ^= 0x5a;
+        f.seekp(0);
+        f.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    for (const std::string& picture : {good, bad}) {
+        SCOPED_TRACE(picture);
+        Scene* scene = sceneOn(kBlue);
+        Sprite* stencil = Sprite::create(picture);
+        stencil->setAnchorPoint({0, 0});
+        stencil->setPosition(200, 300);
+        ClippingNode* clip = ClippingNode::create(stencil);
+        clip->addChild(LayerColor::create(kRed));
+        scene->addChild(clip);
+        draw(scene);
+        const bool shown = picture == good;
+        EXPECT_TRUE(near(pixel(200, 300), shown ? kRed : kBlue, 0)) << "first pixel";
+        EXPECT_TRUE(near(pixel(299, 399), shown ? kRed : kBlue, 0)) << "last pixel";
+        EXPECT_TRUE(near(pixel(199, 300), kBlue, 0));
+        EXPECT_TRUE(near(pixel(300, 399), kBlue, 0));
+        EXPECT_TRUE(near(pixel(250, 400), kBlue, 0));
+        AutoreleasePool::instance().drain();
+    }
 }
 
 TEST_F(ClippingNodeTest, ScrollViewCutsItsChildrenToTheViewRectangle) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/core/Sprite.hpp"
+#include "platform/core/Stage.hpp"
 #include "platform/render/Png.hpp"
 #include "platform/render/Texture2D.hpp"
 #include "platform/render/TextureCache.hpp"
@@ -194,6 +195,22 @@ TEST(Png, HostileImageGivesAnEmptySpriteAndOneLogLine) {
         TextureCache::instance().removeAllTextures();
         AutoreleasePool::instance().drain();
     }
+}
+
+TEST(Png, PurgingCachedDataDropsTheTexturesNoNodeUses) {
+    ScratchDir dir;
+    dir.writeBytes("shown.png", noisePng(8));
+    dir.writeBytes("unused.png", noisePng(8));
+    TextureCache& cache = TextureCache::instance();
+    RefPtr<Sprite> sprite(Sprite::create(dir.file("shown.png")));
+    ASSERT_TRUE(sprite && sprite->getTexture());
+    ASSERT_TRUE(cache.addImage(dir.file("unused.png")));
+    AutoreleasePool::instance().drain();
+
+    Stage::instance().purgeCachedData();
+    EXPECT_EQ(cache.getTextureForKey(dir.file("unused.png")), nullptr);
+    EXPECT_EQ(cache.getTextureForKey(dir.file("shown.png")), sprite->getTexture());
+    cache.removeAllTextures();
 }
 
 TEST(Png, DamagedImageDataPassesTheCheckButNotTheDecoder) {

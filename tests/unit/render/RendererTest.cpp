@@ -1,7 +1,9 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "platform/core/Layer.hpp"
 #include "platform/core/Scene.hpp"
@@ -125,6 +127,70 @@ TEST_F(RendererTest, BlendsPremultipliedOverAColourLayer) {
         EXPECT_TRUE(near(pixel(10, 10), kBlue, 0)) << "outside the sprite";
         AutoreleasePool::instance().drain();
     }
+}
+
+// Hidden quads (scale 0, or wholly beyond an edge) draw nothing, so their pictures are never
+// decoded; a sprite just inside an edge is.
+TEST_F(RendererTest, PicturesOfQuadsThatCoverNoPixelAreNeverDecoded) {
+    struct Case {
+        const char* name;
+        float x, y, scale;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {"scale 0", 384, 512, 0, false},  {"left", -17, 512, 1, false},
+        {"right", 785, 512, 1, false},    {"below", 384, -17, 1, false},
+        {"above", 384, 1041, 1, false},   {"just inside", -15, 512, 1, true},
+        {"on screen", 384, 512, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = png(std::string(c.name) + ".png", 32, 32, solidImage(32, 32, kRed));
+        Scene* scene = sceneOn(kBlue);
+        Sprite* sprite = Sprite::create(file);
+        sprite->setPosition(c.x, c.y);
+        sprite->setScale(c.scale);
+        scene->addChild(sprite);
+        draw(scene);
+        EXPECT_EQ(sprite->getTexture()->getName() != 0, c.decoded);
+        EXPECT_EQ(renderer_->lastFrameStats().quads, c.decoded ? 2 : 1);
+        AutoreleasePool::instance().drain();
+    }
+}
+
+// Decoded pictures are uploaded ahead of their first draw, at most a budget at a time, in the
+// order they were made, and draw as pictures uploaded at the draw do.
+TEST_F(RendererTest, DecodedPicturesAreUploadedAheadWithinABudget) {
+    std::vector<RefPtr<Sprite>> sprites;
+    for (int i = 0; i < 3; ++i) {
+        std::string file = png("ahead" + std::to_string(i) + ".png", 64, 64,
+                               solidImage(64, 64, i == 1 ? kRed : kWhite));
+        sprites.emplace_back(Sprite::create(file));
+        sprites.back()->setPosition(100 + 200 * i, 512);
+    }
+    auto uploaded = [&] {
+        int n = 0;
+        for (const auto& s : sprites)
+            n += s->getTexture()->getName() != 0;
+        return n;
+    };
+    // One byte of budget takes one picture a call, once its decoding has finished.
+    for (int expected = 1; expected <= 3; ++expected) {
+        for (int tries = 0; uploaded() < expected && tries < 500; ++tries) {
+            Texture2D::uploadDecoded(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(uploaded(), expected);
+        EXPECT_NE(sprites[size_t(expected) - 1]->getTexture()->getName(), 0u) << "creation order";
+    }
+    Scene* scene = sceneOn(kBlue);
+    for (const auto& s : sprites)
+        scene->addChild(s.get());
+    draw(scene);
+    EXPECT_TRUE(near(pixel(100, 512), kWhite, 0));
+    EXPECT_TRUE(near(pixel(300, 512), kRed, 0));
+    EXPECT_TRUE(near(pixel(500, 512), kWhite, 0));
+    AutoreleasePool::instance().drain();
 }
 
 TEST_F(RendererTest, FadeCoversTheWholeWindowAndCountsAsOneDraw) {

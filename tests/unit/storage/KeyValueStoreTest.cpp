@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 
+#include "platform/core/Application.hpp"
+#include "platform/core/Stage.hpp"
 #include "platform/storage/KeyValueStore.hpp"
 #include "unit/storage/StorageFixture.hpp"
 
@@ -271,6 +274,48 @@ TEST_F(KeyValueStoreTest, AKilledWriterLeavesTheOldOrTheNewState) {
         EXPECT_EQ(store.getBoolForKey("odd"), round % 2 == 1);
         EXPECT_EQ(store.getFloatForKey("half"), static_cast<float>(round) * 0.5f);
     }
+    EXPECT_EQ(dataFiles(), std::vector<std::string>{KeyValueStore::kDefaultFileName});
+}
+
+TEST_F(KeyValueStoreTest, FlushesOfAFrameOrOfTheLaunchAreOneWriteAtItsEnd) {
+    store.setIntegerForKey("round", 1);
+    ASSERT_TRUE(store.flush());
+    const std::string before = readRaw(KeyValueStore::kDefaultFileName);
+    Stage& stage = Stage::instance();
+    std::vector<std::string> seen;
+    stage.runOnLoop([&] {
+        for (int round = 2; round <= 4; ++round) {
+            store.setIntegerForKey("round", round);
+            EXPECT_TRUE(store.flush());
+            seen.push_back(readRaw(KeyValueStore::kDefaultFileName));
+        }
+    });
+    stage.frame(stage.getAnimationInterval());
+    EXPECT_EQ(seen, std::vector<std::string>(3, before));
+    ASSERT_TRUE(store.load());
+    EXPECT_EQ(store.getIntegerForKey("round"), 4);
+
+    // The launch is one batch too, written before launchApplication returns.
+    struct Launch : Application {
+        std::function<void()> body;
+        bool applicationDidFinishLaunching() override {
+            body();
+            return true;
+        }
+    } launch;
+    seen.clear();
+    launch.body = [&] {
+        for (int round = 5; round <= 7; ++round) {
+            store.setIntegerForKey("round", round);
+            store.flush();
+            seen.push_back(readRaw(KeyValueStore::kDefaultFileName));
+        }
+    };
+    const std::string afterFrame = readRaw(KeyValueStore::kDefaultFileName);
+    EXPECT_TRUE(launchApplication(launch));
+    EXPECT_EQ(seen, std::vector<std::string>(3, afterFrame));
+    ASSERT_TRUE(store.load());
+    EXPECT_EQ(store.getIntegerForKey("round"), 7);
     EXPECT_EQ(dataFiles(), std::vector<std::string>{KeyValueStore::kDefaultFileName});
 }
 
