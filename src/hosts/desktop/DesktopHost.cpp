@@ -23,6 +23,7 @@
 #include "platform/core/Random.hpp"
 #include "platform/core/Stage.hpp"
 #include "platform/host/Host.hpp"
+#include "platform/render/RenderThreads.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/storage/FileUtils.hpp"
 #include "platform/storage/KeyValueStore.hpp"
@@ -258,6 +259,7 @@ int runDesktop(int argc, char** argv) {
     int status = 0;
     {
         std::unique_ptr<Application> app(createApplication());
+        RenderThreadsStop stopThreads;
         app->initGLContextAttrs();
         app->setLaunchSwitch(kFamilyModeSwitch, family);
         std::unique_ptr<Window> window = openWindow(wanted, app->getGLContextAttrs());

@@ -31,6 +31,7 @@
 #include "platform/host/Host.hpp"
 #include "platform/render/Framebuffer.hpp"
 #include "platform/render/GLContext.hpp"
+#include "platform/render/RenderThreads.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/ScreenCapture.hpp"
 #include "platform/storage/FileUtils.hpp"
@@ -401,6 +402,8 @@ int runHeadless(int argc, char** argv) {
     stage.setDrawOnDemand(!opt.drawEveryFrame);
 
     std::unique_ptr<Application> app(createApplication());
+    // Declared after the application, so the threads end before it goes on any return.
+    RenderThreadsStop stopThreads;
     app->initGLContextAttrs();
     app->setLaunchSwitch(kFamilyModeSwitch, family);
     if (!launchApplication(*app)) {

@@ -50,6 +50,7 @@
 #include "platform/core/Scene.hpp"
 #include "platform/core/Stage.hpp"
 #include "platform/host/Host.hpp"
+#include "platform/render/RenderThreads.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/storage/FileUtils.hpp"
 #include "platform/storage/KeyValueStore.hpp"
@@ -336,6 +337,7 @@ bool launch(const StartOptions& options) {
 void shutDown() {
     Library& lib = library();
     KeyValueStore::instance().flush();
+    stopRenderThreads();
     Stage::instance().reset();
     AutoreleasePool::instance().drain();
     lib.app.reset();

@@ -97,6 +97,24 @@ class SaveQueue {
             finishFront();
     }
 
+    // Ends and joins the encoding thread once it has encoded what is queued; a later save starts
+    // it again. Saves not yet due are dropped with their temporary files: the process is ending.
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (worker_.joinable()) worker_.join();
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = false;
+        }
+        for (const std::shared_ptr<Job>& job : jobs_)
+            FileUtils::discardWrite(job->staged);
+        jobs_.clear();
+    }
+
   private:
     SaveQueue() {
         Stage& stage = Stage::instance();
@@ -141,7 +159,8 @@ class SaveQueue {
             std::shared_ptr<Job> job;
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return !work_.empty(); });
+                wake_.wait(lock, [&] { return !work_.empty() || stopping_; });
+                if (work_.empty()) return;
                 job = std::move(work_.front());
                 work_.pop_front();
             }
@@ -169,6 +188,7 @@ class SaveQueue {
     std::condition_variable done_;
     std::deque<std::shared_ptr<Job>> work_;
     std::thread worker_;
+    bool stopping_ = false;
 };
 
 // Pixels of the bound framebuffer, premultiplied, top row first.
@@ -356,6 +376,10 @@ size_t RenderTexture::pendingSaves() {
 
 void RenderTexture::finishPendingSaves() {
     SaveQueue::instance().finishAll();
+}
+
+void RenderTexture::stopSaving() {
+    SaveQueue::instance().stop();
 }
 
 void RenderTexture::draw(RenderQueue& queue, const AffineTransform& transform) {

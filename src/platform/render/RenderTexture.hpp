@@ -61,6 +61,8 @@ class RenderTexture : public Node {
     static size_t pendingSaves();
     // Waits for every save and runs their completions now (shutdown, tools, tests).
     static void finishPendingSaves();
+    // Ends the encoding thread before the process ends; saves not yet due are dropped.
+    static void stopSaving();
 
     void draw(RenderQueue& queue, const AffineTransform& transform) override;
 

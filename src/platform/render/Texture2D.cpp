@@ -39,6 +39,23 @@ class DecodePool {
         return *pool;
     }
 
+    // Decodes what is queued, then ends and joins the workers; a later picture starts them
+    // again. A process ends with none of its own threads running, which the leak checker of
+    // the sanitizer builds needs to stop the world safely.
+    void stop() {
+        std::vector<std::thread> workers;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            workers.swap(workers_);
+        }
+        wake_.notify_all();
+        for (std::thread& t : workers)
+            t.join();
+        std::lock_guard lock(mutex_);
+        stopping_ = false;
+    }
+
     void add(std::shared_ptr<TextureDecoding> job) {
         std::lock_guard lock(mutex_);
         if (workers_.empty()) {
@@ -56,7 +73,8 @@ class DecodePool {
             std::shared_ptr<TextureDecoding> job;
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return !queue_.empty(); });
+                wake_.wait(lock, [&] { return !queue_.empty() || stopping_; });
+                if (queue_.empty()) return;
                 job = std::move(queue_.front());
                 queue_.pop_front();
             }
@@ -79,6 +97,7 @@ class DecodePool {
     std::condition_variable wake_;
     std::deque<std::shared_ptr<TextureDecoding>> queue_;
     std::vector<std::thread> workers_;
+    bool stopping_ = false;
 };
 
 // Pixels uploaded ahead of drawing at the end of each frame: a full-screen picture and some.
@@ -94,6 +113,10 @@ void forgetAwaiting(Texture2D* texture) {
 }
 
 }  // namespace
+
+void Texture2D::stopDecoding() {
+    DecodePool::instance().stop();
+}
 
 void Texture2D::uploadDecoded(size_t budgetBytes) {
     if (GLContext::currentId() == 0) return;

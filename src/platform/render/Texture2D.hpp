@@ -44,6 +44,8 @@ class Texture2D : public RefCounted {
     // of every frame does this with a few megabytes). Failed decodings are left to the first
     // draw, which logs them.
     static void uploadDecoded(size_t budgetBytes);
+    // Finishes the decoding under way and ends the decoding threads (before the process ends).
+    static void stopDecoding();
     // True once decoding has failed.
     bool isRefused() const { return refused_; }
     // Every pixel fully opaque; known once uploaded (false before).
