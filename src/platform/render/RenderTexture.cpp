@@ -4,6 +4,7 @@
 #include <GLES2/gl2ext.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -84,6 +85,13 @@ class SaveQueue {
             job->encoded = true;
             return;
         }
+        // Whatever way the process ends, the worker is gone before the exit handlers
+        // registered earlier (the sanitizers' leak check among them) run.
+        static const bool stopAtExit = [] {
+            std::atexit([] { SaveQueue::instance().stopWorker(); });
+            return true;
+        }();
+        (void)stopAtExit;
         std::lock_guard lock(mutex_);
         if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
         work_.push_back(std::move(job));
@@ -100,19 +108,21 @@ class SaveQueue {
     // Ends and joins the encoding thread once it has encoded what is queued; a later save starts
     // it again. Saves not yet due are dropped with their temporary files: the process is ending.
     void stop() {
+        stopWorker();
+        for (const std::shared_ptr<Job>& job : jobs_)
+            FileUtils::discardWrite(job->staged);
+        jobs_.clear();
+    }
+
+    void stopWorker() {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
         }
         wake_.notify_all();
         if (worker_.joinable()) worker_.join();
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = false;
-        }
-        for (const std::shared_ptr<Job>& job : jobs_)
-            FileUtils::discardWrite(job->staged);
-        jobs_.clear();
+        std::lock_guard lock(mutex_);
+        stopping_ = false;
     }
 
   private:

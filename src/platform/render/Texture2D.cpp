@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <mutex>
@@ -57,6 +58,13 @@ class DecodePool {
     }
 
     void add(std::shared_ptr<TextureDecoding> job) {
+        // Whatever way the process ends, its own threads are gone before the exit handlers
+        // registered earlier (the sanitizers' leak check among them) run.
+        static const bool stopAtExit = [] {
+            std::atexit([] { DecodePool::instance().stop(); });
+            return true;
+        }();
+        (void)stopAtExit;
         std::lock_guard lock(mutex_);
         if (workers_.empty()) {
             unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
