@@ -19,16 +19,19 @@ std::vector<nlohmann::json> withoutLogs(const std::vector<nlohmann::json>& trace
     return out;
 }
 
-// Random play from the title and from the choosers: no crash, no sanitizer report (the test
-// runs under ASan too), no state with input off and nothing moving.
+// Three simulated minutes of random play from the title, the choosers and three activities: no
+// crash, no sanitizer report (the test runs under ASan too), no state with input off and nothing
+// moving.
 TEST_F(MonkeyTest, RandomPlayNeverCrashesOrFreezes) {
     struct Case {
         uint32_t seed;
         const char* scene;
     };
-    for (const Case& c : {Case{11, ""}, Case{12, "Level_Screen"}, Case{13, "Hair_Level"}}) {
+    const Case cases[] = {{11, ""},         {12, "Level_Screen"}, {13, "Hair_Level"},
+                          {14, "Hair_Spa"}, {15, "Makup_up"},     {16, "Hand_Decoration"}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.seed);
-        std::vector<std::string> args = {"--monkey", "60",       "--seed", std::to_string(c.seed),
+        std::vector<std::string> args = {"--monkey", "180",      "--seed", std::to_string(c.seed),
                                          "--assets", assetPack()};
         if (*c.scene) args.insert(args.end(), {"--scene", c.scene});
         RunResult r = runScript(LUMI_GAME_RUNNER, "", args);
