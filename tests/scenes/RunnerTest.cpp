@@ -142,6 +142,8 @@ TEST_F(RunnerTest, BadLinesStopWithTheirLineNumber) {
         {"wait -1\n", "script:1: negative time: '-1'"},
         {"wait 1e300\n", "script:1: time longer than a day: '1e300'"},
         {"drag 1 1 2 2 1e300\n", "script:1: time longer than a day: '1e300'"},
+        {"path 1e300 0 0 5 5\n", "script:1: time longer than a day: '1e300'"},
+        {"path -1 x 0 5 5\n", "script:1: not a number: 'x'"},
         {"host-return showExitDialog maybe\n", "script:1: expected true or false, got 'maybe'"},
         {"ad-event home exploded\n", "script:1: unknown ad event 'exploded'"},
         {"fault melt\n", "script:1: fault takes 'capture-fail' or 'write-fail GLOB'"},

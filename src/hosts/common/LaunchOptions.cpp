@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <CLI/CLI.hpp>
+
 #include "hosts/common/StrictText.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
@@ -117,6 +119,19 @@ std::vector<std::string> storeValuesAsOptions() {
             options.push_back(key + "=float:" + value.dump());
     }
     return options;
+}
+
+void addSharedLaunchOptions(CLI::App& cli, SharedLaunchOptions& options, const char* windowHelp) {
+    LaunchFiles& files = options.files;
+    cli.add_option("--trace", files.trace, "write the trace (JSON lines) here");
+    cli.add_option("--data", files.data,
+                   "writable directory (default: the per-user data directory)");
+    cli.add_option("--assets", files.assets, "asset pack directory (default: the generated pack)");
+    cli.add_option("--seed", files.seed, "seed of the random source");
+    cli.add_option("--window", options.window, windowHelp);
+    cli.add_option("--kv", files.kv, "KEY=TYPE:VALUE written into the store before launch");
+    cli.add_flag("--verbose", options.verbose, "show the debug log on the console too");
+    cli.add_flag(kFamilyFlag, options.family, kFamilyFlagHelp);
 }
 
 bool prepareLaunch(const LaunchFiles& launch, std::string& error) {

@@ -6,6 +6,10 @@
 
 #include "platform/core/Types.hpp"
 
+namespace CLI {
+class App;
+}
+
 namespace lumi {
 
 // What a host needs to start the game the same way the runner does. Free of SDL, so any host can
@@ -44,6 +48,16 @@ constexpr const char* kFamilyFlag = "--family,!--no-family";
 constexpr const char* kFamilyModeSwitch = "family";
 constexpr const char* kFamilyFlagHelp =
     "family mode: no ads or rating prompt, a parental gate before every link out of the game";
+
+// The options both hosts take, declared once: --data, --assets, --seed, --window, --kv, --trace,
+// --verbose and --family/--no-family. Values already in `options` are the defaults.
+struct SharedLaunchOptions {
+    LaunchFiles files;
+    std::string window = "768x1024";
+    bool verbose = false;
+    bool family = false;
+};
+void addSharedLaunchOptions(CLI::App& cli, SharedLaunchOptions& options, const char* windowHelp);
 
 // The store's current content as "KEY=TYPE:VALUE" texts that applyStoreValue reads back to the
 // same values. Keys that such a text cannot carry ('=' in the key) are left out with a log line.

@@ -34,13 +34,8 @@ namespace lumi {
 namespace {
 
 struct Options {
-    std::string data;
-    std::string assets;
-    uint32_t seed = 1;
-    std::string window = "768x1024";
-    std::vector<std::string> kv;
+    SharedLaunchOptions shared;
     std::string record;
-    std::string trace;
 };
 
 // A stall longer than this (a modal dialog, a slow frame) is not caught up with a burst of
@@ -210,18 +205,10 @@ void run(SDL_Window* window, DesktopLoop& loop) {
 int runDesktop(int argc, char** argv) {
     CLI::App cli{"Lumivelle"};
     Options opt;
-    cli.add_option("--data", opt.data, "writable directory (default: the per-user data directory)");
-    cli.add_option("--assets", opt.assets, "asset pack directory (default: the generated pack)");
-    cli.add_option("--seed", opt.seed, "seed of the random source");
-    cli.add_option("--window", opt.window,
-                   "window size in pixels, WxH (made smaller to fit the screen)");
-    cli.add_option("--kv", opt.kv, "KEY=TYPE:VALUE written into the store before launch");
+    opt.shared.family = build::kFamilyModeInWindow;
+    addSharedLaunchOptions(cli, opt.shared,
+                           "window size in pixels, WxH (made smaller to fit the screen)");
     cli.add_option("--record", opt.record, "write the session as a runner script here");
-    cli.add_option("--trace", opt.trace, "write the trace (JSON lines) here");
-    bool verbose = false;
-    cli.add_flag("--verbose", verbose, "show the debug log on the console too");
-    bool family = build::kFamilyModeInWindow;
-    cli.add_flag(kFamilyFlag, family, kFamilyFlagHelp);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -230,17 +217,18 @@ int runDesktop(int argc, char** argv) {
     }
 
     Size wanted;
-    if (!parseWindowSize(opt.window, wanted)) {
-        std::cerr << "lumivelle: --window takes WxH in pixels, got '" << opt.window << "'\n";
+    if (!parseWindowSize(opt.shared.window, wanted)) {
+        std::cerr << "lumivelle: --window takes WxH in pixels, got '" << opt.shared.window << "'\n";
         return 2;
     }
-    setVerboseLog(verbose);
+    setVerboseLog(opt.shared.verbose);
     std::string error;
-    if (!prepareLaunch({opt.trace, opt.data, opt.assets, opt.kv, opt.seed}, error)) {
+    if (!prepareLaunch(opt.shared.files, error)) {
         std::cerr << "lumivelle: " << error << '\n';
         return 2;
     }
-    SessionRecorder::Start start{opt.seed, {}, storeValuesAsOptions(), family};
+    SessionRecorder::Start start{
+        opt.shared.files.seed, {}, storeValuesAsOptions(), opt.shared.family};
 
     // Under X11 SDL's OpenGL ES goes through GLX unless told otherwise, and GLX has no ES
     // visual on some servers (Xvfb among them); EGL works everywhere.
@@ -261,7 +249,7 @@ int runDesktop(int argc, char** argv) {
         std::unique_ptr<Application> app(createApplication());
         RenderThreadsStop stopThreads;
         app->initGLContextAttrs();
-        app->setLaunchSwitch(kFamilyModeSwitch, family);
+        app->setLaunchSwitch(kFamilyModeSwitch, opt.shared.family);
         std::unique_ptr<Window> window = openWindow(wanted, app->getGLContextAttrs());
         if (!window) {
             SDL_Quit();

@@ -45,13 +45,8 @@ namespace lumi {
 namespace {
 
 struct Options {
+    SharedLaunchOptions shared;
     std::string script;
-    std::string trace;
-    std::string data;
-    std::string assets;
-    uint32_t seed = 1;
-    std::string window = "768x1024";
-    std::vector<std::string> kv;
     std::string scene;
     double seconds = 0;
     double monkey = 0;
@@ -97,31 +92,60 @@ bool writeJsonFile(const std::string& path, const nlohmann::json& j) {
     return bool(out);
 }
 
-class Runner {
+class Runner : public ScriptTarget {
   public:
     explicit Runner(std::unique_ptr<Application> app) : app_(std::move(app)) {}
 
     // Runs one command; false with a message on failure.
-    bool execute(const ScriptCommand& cmd, std::string& error);
-    void frames(long n);
+    bool execute(const ScriptCommand& cmd, std::string& error) {
+        return playScriptCommand(cmd, *this, error);
+    }
+    void frames(long n) override;
     // Random play for `seconds` of simulated time; every line played is written to `log`.
     // Returns the number of freezes seen.
     int playMonkey(uint32_t seed, double seconds, std::ostream* log);
     // One line a frame: simulated time and the loop thread's CPU milliseconds for the frame.
     void recordFrameTimes(std::ofstream* out) { frameTimes_ = out; }
 
+    void touch(Touch phase, double x, double y) override;
+    bool findImageCentre(const std::string& image, double& x, double& y) override;
+    void backKey() override;
+    void background() override;
+    void foreground() override;
+    bool writeFrame(const std::string& file, std::string& reason) override;
+    bool writeSceneDump(const std::string& file) override {
+        return writeJsonFile(file, dumpScene(Stage::instance().getRunningScene()));
+    }
+    bool writeGlobals(const std::string& file) override {
+        return writeJsonFile(file, Inspection::instance().snapshot());
+    }
+    bool writeStore(const std::string& file) override {
+        return writeJsonFile(file, KeyValueStore::instance().snapshot());
+    }
+    bool hasNative(const std::string& name) override {
+        return NativeRegistry::instance().contains(name);
+    }
+    void callNative(const std::string& name, const std::optional<std::string>& arg) override;
+    void setHostReturn(const std::string& method, bool value) override {
+        Host::instance().simulated().setBooleanReturn(method, value);
+    }
+    void setUrlAccepted(const std::string& prefix, bool accepted) override {
+        Host::instance().simulated().setUrlAccepted(prefix, accepted);
+    }
+    void setAdAvailable(const std::string& placement, bool available) override {
+        Ads::instance().simulated().setAvailable(placement, available);
+    }
+    void setAdBannerHeight(float pixels) override {
+        Ads::instance().simulated().setBannerHeight(pixels);
+    }
+    void fireAdEvent(const std::string& placement, const std::string& event) override;
+    void failNextCapture() override { ScreenCapture::instance().failNext(); }
+    void failWritesMatching(const std::string& glob) override {
+        FileUtils::instance().addWriteFault(glob);
+    }
+
   private:
     void beforeGameCode();
-    double number(const std::string& text) const {
-        double v = 0;
-        parseNumber(text, v);
-        return v;
-    }
-    void touch(EventDispatcher::TouchPhase phase, double x, double y) {
-        Stage& stage = Stage::instance();
-        stage.queueTouch(phase, 0, stage.designToWindow({float(x), float(y)}));
-        frames(1);
-    }
 
     std::unique_ptr<Application> app_;
     FreezeWatch* freezeWatch_ = nullptr;
@@ -192,140 +216,70 @@ void Runner::beforeGameCode() {
     Stage::instance().drawSkippedFrame();
 }
 
-bool Runner::execute(const ScriptCommand& cmd, std::string& error) {
+void Runner::touch(Touch phase, double x, double y) {
     using Phase = EventDispatcher::TouchPhase;
     Stage& stage = Stage::instance();
-    const auto& a = cmd.args;
-    const std::string& c = cmd.name;
+    Phase p = phase == Touch::Down   ? Phase::Began
+              : phase == Touch::Move ? Phase::Moved
+                                     : Phase::Ended;
+    stage.queueTouch(p, 0, stage.designToWindow({float(x), float(y)}));
+    frames(1);
+}
 
-    if (c == "wait") {
-        frames(std::lround(number(a[0]) * 60));
-    } else if (c == "tap") {
-        touch(Phase::Began, number(a[0]), number(a[1]));
-        touch(Phase::Ended, number(a[0]), number(a[1]));
-    } else if (c == "down") {
-        touch(Phase::Began, number(a[0]), number(a[1]));
-    } else if (c == "move") {
-        touch(Phase::Moved, number(a[0]), number(a[1]));
-    } else if (c == "up") {
-        touch(Phase::Ended, number(a[0]), number(a[1]));
-    } else if (c == "drag") {
-        double x1 = number(a[0]), y1 = number(a[1]), x2 = number(a[2]), y2 = number(a[3]);
-        long n = std::lround(number(a[4]) * 60);
-        touch(Phase::Began, x1, y1);
-        for (long i = 1; i <= n; ++i) {
-            double f = double(i) / double(n);
-            touch(Phase::Moved, x1 + (x2 - x1) * f, y1 + (y2 - y1) * f);
-        }
-        touch(Phase::Ended, x2, y2);
-    } else if (c == "path") {
-        std::vector<Vec2> points;
-        for (size_t i = 1; i + 1 < a.size(); i += 2)
-            points.push_back({float(number(a[i])), float(number(a[i + 1]))});
-        std::vector<double> reach{0};
-        for (size_t i = 1; i < points.size(); ++i) {
-            Vec2 d = points[i] - points[i - 1];
-            reach.push_back(reach.back() + std::hypot(double(d.x), double(d.y)));
-        }
-        long n = std::lround(number(a[0]) * 60);
-        touch(Phase::Began, points.front().x, points.front().y);
-        size_t leg = 1;
-        for (long i = 1; i <= n; ++i) {
-            // Moves are spread evenly over the length of the whole line.
-            double at = reach.back() * double(i) / double(n);
-            while (leg + 1 < points.size() && reach[leg] < at)
-                ++leg;
-            double len = reach[leg] - reach[leg - 1];
-            double f = len > 0 ? (at - reach[leg - 1]) / len : 1;
-            Vec2 from = points[leg - 1], to = points[leg];
-            touch(Phase::Moved, from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f);
-        }
-        touch(Phase::Ended, points.back().x, points.back().y);
-    } else if (c == "tap-image") {
-        Scene* scene = stage.getRunningScene();
-        Node* node = findFrontMostImage(scene, a[0]);
-        if (!node) {
-            error = "no visible node shows '" + a[0] + "'";
-            return false;
-        }
-        Size s = node->getContentSize();
-        Rect box = nodeToSceneTransform(node).applyToRect(Rect{0, 0, s.width, s.height});
-        Vec2 centre = scene->getNodeToParentTransform().apply({box.getMidX(), box.getMidY()});
-        touch(Phase::Began, centre.x, centre.y);
-        touch(Phase::Ended, centre.x, centre.y);
-    } else if (c == "back") {
-        stage.queueKey(KeyCode::Back, true);
-        stage.queueKey(KeyCode::Back, false);
-        frames(1);
-    } else if (c == "background") {
-        beforeGameCode();
-        stage.cancelTouches();
-        app_->applicationDidEnterBackground();
-        frames(1);
-    } else if (c == "foreground") {
-        beforeGameCode();
-        app_->applicationWillEnterForeground();
-        frames(1);
-    } else if (c == "shot") {
-        stage.drawSkippedFrame();
-        if (!stage.getFrameRenderer() || !writeFramebufferPng(absolute(a[0]))) {
-            error = "cannot write the frame to '" + a[0] + "'" +
-                    (stage.getFrameRenderer() ? "" : " (no GL context on this machine)");
-            return false;
-        }
-    } else if (c == "dump") {
-        if (!writeJsonFile(a[0], dumpScene(stage.getRunningScene()))) {
-            error = "cannot write '" + a[0] + "'";
-            return false;
-        }
-    } else if (c == "globals") {
-        if (!writeJsonFile(a[0], Inspection::instance().snapshot())) {
-            error = "cannot write '" + a[0] + "'";
-            return false;
-        }
-    } else if (c == "kv") {
-        if (!writeJsonFile(a[0], KeyValueStore::instance().snapshot())) {
-            error = "cannot write '" + a[0] + "'";
-            return false;
-        }
-    } else if (c == "native") {
-        if (!NativeRegistry::instance().contains(a[0])) {
-            error = "unknown native '" + a[0] + "'";
-            return false;
-        }
-        std::optional<std::string> arg;
-        if (a.size() > 1) arg = a[1];
-        beforeGameCode();
-        // Natives arrive on the host's threads, never on the loop thread.
-        std::thread caller([&] { NativeRegistry::instance().call(a[0], arg); });
-        caller.join();
-        frames(1);
-    } else if (c == "host-return") {
-        bool b = false;
-        parseBool(a[1], b);
-        Host::instance().simulated().setBooleanReturn(a[0], b);
-    } else if (c == "url-accept") {
-        bool b = false;
-        parseBool(a[1], b);
-        Host::instance().simulated().setUrlAccepted(a[0], b);
-    } else if (c == "ad-available") {
-        bool b = false;
-        parseBool(a[1], b);
-        Ads::instance().simulated().setAvailable(a[0], b);
-    } else if (c == "ad-banner-height") {
-        Ads::instance().simulated().setBannerHeight(static_cast<float>(number(a[0])));
-    } else if (c == "ad-event") {
-        beforeGameCode();
-        Ads::instance().simulated().fireEvent(a[0], a[1]);
-        frames(1);
-    } else if (c == "fault") {
-        if (a[0] == "capture-fail") {
-            ScreenCapture::instance().failNext();
-        } else {
-            FileUtils::instance().addWriteFault(a[1]);
-        }
-    }
+bool Runner::findImageCentre(const std::string& image, double& x, double& y) {
+    Scene* scene = Stage::instance().getRunningScene();
+    Node* node = findFrontMostImage(scene, image);
+    if (!node) return false;
+    Size s = node->getContentSize();
+    Rect box = nodeToSceneTransform(node).applyToRect(Rect{0, 0, s.width, s.height});
+    Vec2 centre = scene->getNodeToParentTransform().apply({box.getMidX(), box.getMidY()});
+    x = centre.x;
+    y = centre.y;
     return true;
+}
+
+void Runner::backKey() {
+    Stage& stage = Stage::instance();
+    stage.queueKey(KeyCode::Back, true);
+    stage.queueKey(KeyCode::Back, false);
+    frames(1);
+}
+
+void Runner::background() {
+    beforeGameCode();
+    Stage::instance().cancelTouches();
+    app_->applicationDidEnterBackground();
+    frames(1);
+}
+
+void Runner::foreground() {
+    beforeGameCode();
+    app_->applicationWillEnterForeground();
+    frames(1);
+}
+
+bool Runner::writeFrame(const std::string& file, std::string& reason) {
+    Stage& stage = Stage::instance();
+    stage.drawSkippedFrame();
+    if (!stage.getFrameRenderer()) {
+        reason = " (no GL context on this machine)";
+        return false;
+    }
+    return writeFramebufferPng(absolute(file));
+}
+
+void Runner::callNative(const std::string& name, const std::optional<std::string>& arg) {
+    beforeGameCode();
+    // Natives arrive on the host's threads, never on the loop thread.
+    std::thread caller([&] { NativeRegistry::instance().call(name, arg); });
+    caller.join();
+    frames(1);
+}
+
+void Runner::fireAdEvent(const std::string& placement, const std::string& event) {
+    beforeGameCode();
+    Ads::instance().simulated().fireEvent(placement, event);
+    frames(1);
 }
 
 }  // namespace
@@ -335,23 +289,14 @@ int runHeadless(int argc, char** argv) {
     Options opt;
     bool headless = false;
     cli.add_flag("--headless", headless, "run without a window");
+    addSharedLaunchOptions(cli, opt.shared, "window size in pixels, WxH");
     cli.add_option("--script", opt.script, "runner script to play");
-    cli.add_option("--trace", opt.trace, "write the trace (JSON lines) here");
-    cli.add_option("--data", opt.data, "writable directory (default: the per-user data directory)");
-    cli.add_option("--assets", opt.assets, "asset pack directory (default: the generated pack)");
-    cli.add_option("--seed", opt.seed, "seed of the random source");
-    cli.add_option("--window", opt.window, "window size in pixels, WxH");
-    cli.add_option("--kv", opt.kv, "KEY=TYPE:VALUE written into the store before launch");
     cli.add_option("--scene", opt.scene, "start this game scene instead of the splash");
     cli.add_option("--seconds", opt.seconds, "without a script: run this many seconds");
     cli.add_option("--monkey", opt.monkey,
                    "after the script: play randomly for this many simulated seconds");
     cli.add_option("--monkey-log", opt.monkeyLog,
                    "write what the monkey played here, as a script that replays the run");
-    bool verbose = false;
-    cli.add_flag("--verbose", verbose, "show the debug log on the console too");
-    bool family = false;
-    cli.add_flag(kFamilyFlag, family, kFamilyFlagHelp);
     cli.add_option("--frame-times", opt.frameTimes,
                    "write each frame's simulated time and loop-thread CPU milliseconds here");
     cli.add_flag("--draw-every-frame", opt.drawEveryFrame,
@@ -364,8 +309,8 @@ int runHeadless(int argc, char** argv) {
     }
 
     Size window;
-    if (!parseWindowSize(opt.window, window)) {
-        std::cerr << "lumivelle: --window takes WxH in pixels, got '" << opt.window << "'\n";
+    if (!parseWindowSize(opt.shared.window, window)) {
+        std::cerr << "lumivelle: --window takes WxH in pixels, got '" << opt.shared.window << "'\n";
         return 2;
     }
 
@@ -389,9 +334,9 @@ int runHeadless(int argc, char** argv) {
         }
     }
 
-    setVerboseLog(verbose);
+    setVerboseLog(opt.shared.verbose);
     std::string error;
-    if (!prepareLaunch({opt.trace, opt.data, opt.assets, opt.kv, opt.seed}, error)) {
+    if (!prepareLaunch(opt.shared.files, error)) {
         std::cerr << "lumivelle: " << error << '\n';
         return 2;
     }
@@ -405,7 +350,7 @@ int runHeadless(int argc, char** argv) {
     // Declared after the application, so the threads end before it goes on any return.
     RenderThreadsStop stopThreads;
     app->initGLContextAttrs();
-    app->setLaunchSwitch(kFamilyModeSwitch, family);
+    app->setLaunchSwitch(kFamilyModeSwitch, opt.shared.family);
     if (!launchApplication(*app)) {
         std::cerr << "lumivelle: launch failed\n";
         return 1;
@@ -445,7 +390,7 @@ int runHeadless(int argc, char** argv) {
                 std::cerr << "lumivelle: cannot write '" << opt.monkeyLog << "'\n";
                 return 2;
             }
-            log << "# replay: --seed " << opt.seed << " --window " << opt.window
+            log << "# replay: --seed " << opt.shared.files.seed << " --window " << opt.shared.window
                 << (opt.scene.empty() ? "" : " --scene " + opt.scene) << '\n';
             for (const ScriptCommand& cmd : commands) {
                 log << cmd.name;
@@ -455,7 +400,8 @@ int runHeadless(int argc, char** argv) {
             }
         }
         long startMb = peakMemoryMb();
-        freezes = runner.playMonkey(opt.seed, opt.monkey, log.is_open() ? &log : nullptr);
+        freezes =
+            runner.playMonkey(opt.shared.files.seed, opt.monkey, log.is_open() ? &log : nullptr);
         std::fprintf(stderr, "monkey: peak memory %ld MB after launch, %ld MB at the end\n",
                      startMb, peakMemoryMb());
     }

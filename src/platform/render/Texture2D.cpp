@@ -160,10 +160,11 @@ bool readPngSize(const std::string& path, int& width, int& height) {
     return checkPngFile(path, width, height, reason);
 }
 
-Texture2D* Texture2D::createFromFile(const std::string& path, std::string* reason) {
+Texture2D* Texture2D::createFromFile(const std::string& path, std::string* reason,
+                                     const Admission& admit) {
     int w = 0, h = 0;
     std::string why;
-    if (!checkPngFile(path, w, h, why)) {
+    if (!checkPngFile(path, w, h, why) || (admit && !admit(w, h, why))) {
         if (reason) *reason = why;
         return nullptr;
     }
@@ -196,10 +197,10 @@ Texture2D* Texture2D::createFromFile(const std::string& path, std::string* reaso
 }
 
 Texture2D* Texture2D::createFromEncoded(const std::string& name, std::vector<uint8_t> png,
-                                        std::string* reason) {
+                                        std::string* reason, const Admission& admit) {
     Image image;
     std::string why;
-    if (!decodePng(png, false, image, why)) {
+    if (!decodePng(png, false, image, why) || (admit && !admit(image.width, image.height, why))) {
         if (reason) *reason = why;
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,13 +20,18 @@ struct TextureDecoding;
 // deleted with the object when its context is current (otherwise it dies with its context).
 class Texture2D : public RefCounted {
   public:
-    // Null when the file is missing, is not a PNG, is damaged or exceeds the size limits
-    // (Png.hpp); `reason` (optional) says which.
-    static Texture2D* createFromFile(const std::string& path, std::string* reason = nullptr);
+    // Asked with a picture's size before its decoding starts; false, with a reason, refuses it.
+    using Admission = std::function<bool(int width, int height, std::string& reason)>;
+
+    // Null when the file is missing, is not a PNG, is damaged, exceeds the size limits (Png.hpp)
+    // or is not admitted; `reason` (optional) says which.
+    static Texture2D* createFromFile(const std::string& path, std::string* reason = nullptr,
+                                     const Admission& admit = nullptr);
     // The same for a PNG in memory (an asset kept in no file), named `name` in log lines. The
     // bytes are kept: a new GL context decodes them again.
     static Texture2D* createFromEncoded(const std::string& name, std::vector<uint8_t> png,
-                                        std::string* reason = nullptr);
+                                        std::string* reason = nullptr,
+                                        const Admission& admit = nullptr);
     // Pixels in memory: straight alpha RGBA, top row first, width * height * 4 bytes (empty:
     // transparent). Null, with a log line, for a bad size.
     static Texture2D* createFromPixels(int width, int height, std::vector<uint8_t> rgba);
