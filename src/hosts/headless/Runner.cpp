@@ -34,6 +34,7 @@
 #include "platform/render/RenderThreads.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/ScreenCapture.hpp"
+#include "platform/render/TextureCache.hpp"
 #include "platform/storage/FileUtils.hpp"
 #include "platform/storage/KeyValueStore.hpp"
 #include "platform/trace/Trace.hpp"
@@ -402,8 +403,10 @@ int runHeadless(int argc, char** argv) {
         long startMb = peakMemoryMb();
         freezes =
             runner.playMonkey(opt.shared.files.seed, opt.monkey, log.is_open() ? &log : nullptr);
-        std::fprintf(stderr, "monkey: peak memory %ld MB after launch, %ld MB at the end\n",
-                     startMb, peakMemoryMb());
+        std::fprintf(stderr,
+                     "monkey: peak memory %ld MB after launch, %ld MB at the end (textures cached: "
+                     "%zu MB)\n",
+                     startMb, peakMemoryMb(), TextureCache::instance().usedBytes() >> 20);
     }
     Trace::instance().close();
     return freezes > 0 ? 3 : 0;
