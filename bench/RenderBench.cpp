@@ -538,6 +538,13 @@ void BM_SpriteThroughputAgainstSdl(benchmark::State& state) {
     state.counters["diff_sw_px"] = softwareDiff.pixels;
     if (gles2Diff.maxChannel > kGles2Tolerance || softwareDiff.maxChannel > kSoftwareTolerance)
         return state.SkipWithError("the renderers drew different frames");
+    Frame background(oursFrame.size());
+    for (size_t i = 0; i < background.size(); i += 4) {
+        std::memcpy(&background[i], kBackground, 3);
+        background[i + 3] = 255;
+    }
+    if (compare(oursFrame, background).pixels == 0)
+        return state.SkipWithError("no sprite was drawn");
 
     // Each frame is drawn and finished on the clock; switching contexts is not.
     struct Peer {
