@@ -166,12 +166,17 @@ void Renderer::drawFrame(const FrameView& view) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     Size design = Stage::instance().getDesignResolution();
     Mat4 projection = Mat4::ortho(0, design.width, 0, design.height);
+    if (view.scene) view.scene->visit(frameQueue_, AffineTransform::identity());
+    // Depth is never tested, and the stencil only matters to clipping, which runs as custom
+    // work: a frame without any clears colour alone (a stencil clear costs llvmpipe as much
+    // again as the colour clear).
+    bool custom = std::any_of(frameQueue_.commands().begin(), frameQueue_.commands().end(),
+                              [](const RenderQueue::Command& c) { return !c.isQuad; });
+    glClear(GL_COLOR_BUFFER_BIT | (custom ? GL_STENCIL_BUFFER_BIT : 0));
     if (view.scene) {
-        view.scene->visit(frameQueue_, AffineTransform::identity());
         drawQueue(frameQueue_, projection);
         frameQueue_.clear();
     }
