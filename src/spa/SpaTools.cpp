@@ -8,7 +8,7 @@ using lumi::Vec2;
 
 // One maker a family: the members of a family differ only in these arguments.
 constexpr SpaTool onPanel(SpaFamily family, int t, Vec2 slot) {
-    SpaTool tool;
+    SpaTool tool{};
     tool.family = family;
     tool.icon = t;
     tool.slot = slot;

@@ -138,7 +138,8 @@ class AssetPack : public ::testing::Test {
 
 TEST_F(AssetPack, EveryManifestNameHasAFileOfItsSize) {
     size_t files = 0;
-    for (const auto& [pattern, p] : patterns_) {
+    for (const auto& [pattern, entry] : patterns_) {
+        const Pattern& p = entry;
         expand(pattern, p.ranges, [&](const std::string& name, const std::vector<int>& v) {
             ++files;
             const fs::path path = kAssetDir / name;
