@@ -8,7 +8,7 @@
 #include "platform/core/Sprite.hpp"
 #include "platform/core/Stage.hpp"
 #include "platform/render/RenderTexture.hpp"
-#include "platform/render/TextureCache.hpp"
+#include "platform/render/Texture2D.hpp"
 #include "platform/storage/FileUtils.hpp"
 
 using namespace lumi;
@@ -24,11 +24,22 @@ void removeWritable(const std::string& name) {
     if (writableExists(name)) FileUtils::instance().removeFile(name);
 }
 
-// A full-size capture as a sprite, read from disk even when the name was loaded before.
-Sprite* freshCapture(const std::string& name) {
-    const std::string path = FileUtils::instance().writablePathFor(name);
-    TextureCache::instance().removeTextureForKey(path);
-    return Sprite::create(path);
+// Saves a full-size capture and keeps its pixels in `kept` once the file is written. The holder
+// is shared: a completion that comes after the scene has gone fills one that nobody reads.
+void saveCapture(RenderTexture* capture, const std::string& name,
+                 const std::shared_ptr<Image>& kept) {
+    capture->saveToFileKeepingPixels(name,
+                                     [kept](bool succeeded, const std::string&, Image pixels) {
+                                         if (succeeded) *kept = std::move(pixels);
+                                     });
+}
+
+// A full-size capture as a sprite, from the pixels that were written to its file.
+Sprite* captureSprite(Image& capture) {
+    Texture2D* texture =
+        Texture2D::createFromPixels(capture.width, capture.height, std::move(capture.rgba));
+    capture = {};
+    return texture ? Sprite::createWithTexture(texture) : nullptr;
 }
 
 }  // namespace
@@ -51,6 +62,8 @@ void Nail_Color::Photo_Screen() {
     // Nothing of an earlier save may stand in for a file this save fails to write.
     removeWritable(side_.normalPhotoWithStickers);
     removeWritable(side_.normalPhotoPlain);
+    capture_with_stickers_ = std::make_shared<Image>();
+    capture_plain_ = std::make_shared<Image>();
 
     for (int32_t slot : targetSlots()) {
         side_.isVisbal[slot] = false;
@@ -80,22 +93,22 @@ void Nail_Color::Photo_Screen() {
         for (int32_t tag = kStickerTagBase; tag <= last_tag_; ++tag)
             if (Node* sticker = getChildByTag(tag)) withStickers->visitNode(sticker);
         withStickers->end();
-        withStickers->saveToFile(side_.normalPhotoWithStickers);
+        saveCapture(withStickers, side_.normalPhotoWithStickers, capture_with_stickers_);
     }
     if (RenderTexture* plain = RenderTexture::create(int(size.width), int(size.height))) {
         plain->setPosition(centre);
         plain->begin();
         plain->visitNode(nail_);
         plain->end();
-        plain->saveToFile(side_.normalPhotoPlain);
+        saveCapture(plain, side_.normalPhotoPlain, capture_plain_);
     }
     scheduleOnce([this](float dt) { Nail_Masking(dt); }, 1.0f, "Nail_Masking");
     scheduleOnce([this](float dt) { giveUpOnSave(dt); }, kSaveTimeLimit, "giveUpOnSave");
 }
 
-// Cuts only from the two full-size captures of this save; until both are on disk it looks again.
+// Cuts only from the two full-size captures of this save; until both are written it looks again.
 void Nail_Color::Nail_Masking(float) {
-    if (!writableExists(side_.normalPhotoWithStickers) || !writableExists(side_.normalPhotoPlain)) {
+    if (capture_with_stickers_->rgba.empty() || capture_plain_->rgba.empty()) {
         scheduleOnce([this](float dt) { Nail_Masking(dt); }, 0.1f, "Nail_Masking");
         return;
     }
@@ -104,6 +117,7 @@ void Nail_Color::Nail_Masking(float) {
     const std::vector<int32_t> slots = targetSlots();
 
     auto cut = [&](Sprite* source, std::string (*pictureName)(NailSide, int32_t)) {
+        if (!source) return;
         source->setPosition(anchor);
         for (int32_t slot : slots) {
             if (RenderTexture* picture = RenderTexture::create(int(size.width), int(size.height))) {
@@ -117,9 +131,9 @@ void Nail_Color::Nail_Masking(float) {
         }
     };
 
-    crop_source_ = freshCapture(side_.normalPhotoWithStickers);
+    crop_source_ = captureSprite(*capture_with_stickers_);
     cut(crop_source_.get(), photoFileName);
-    RefPtr<Sprite> plain = freshCapture(side_.normalPhotoPlain);
+    RefPtr<Sprite> plain = captureSprite(*capture_plain_);
     cut(plain.get(), photoMainFileName);
 
     Stage::instance().purgeCachedData();
