@@ -24,22 +24,17 @@ void removeWritable(const std::string& name) {
     if (writableExists(name)) FileUtils::instance().removeFile(name);
 }
 
-// Saves a full-size capture and keeps its pixels in `kept` once the file is written. The holder
-// is shared: a completion that comes after the scene has gone fills one that nobody reads.
+// Saves a full-size capture and, once the file is written, makes `kept` a texture of the pixels
+// it holds. The holder is shared: a completion that comes after the scene has gone fills one that
+// nobody reads.
 void saveCapture(RenderTexture* capture, const std::string& name,
-                 const std::shared_ptr<Image>& kept) {
-    capture->saveToFileKeepingPixels(name,
-                                     [kept](bool succeeded, const std::string&, Image pixels) {
-                                         if (succeeded) *kept = std::move(pixels);
-                                     });
-}
-
-// A full-size capture as a sprite, from the pixels that were written to its file.
-Sprite* captureSprite(Image& capture) {
-    Texture2D* texture =
-        Texture2D::createFromPixels(capture.width, capture.height, std::move(capture.rgba));
-    capture = {};
-    return texture ? Sprite::createWithTexture(texture) : nullptr;
+                 const std::shared_ptr<RefPtr<Texture2D>>& kept) {
+    capture->saveToFileKeepingPixels(
+        name, [kept](bool succeeded, const std::string&, Image pixels) {
+            if (!succeeded) return;
+            *kept = RefPtr<Texture2D>(
+                Texture2D::createFromPixels(pixels.width, pixels.height, std::move(pixels.rgba)));
+        });
 }
 
 }  // namespace
@@ -62,8 +57,8 @@ void Nail_Color::Photo_Screen() {
     // Nothing of an earlier save may stand in for a file this save fails to write.
     removeWritable(side_.normalPhotoWithStickers);
     removeWritable(side_.normalPhotoPlain);
-    capture_with_stickers_ = std::make_shared<Image>();
-    capture_plain_ = std::make_shared<Image>();
+    capture_with_stickers_ = std::make_shared<RefPtr<Texture2D>>();
+    capture_plain_ = std::make_shared<RefPtr<Texture2D>>();
 
     for (int32_t slot : targetSlots()) {
         side_.isVisbal[slot] = false;
@@ -108,7 +103,7 @@ void Nail_Color::Photo_Screen() {
 
 // Cuts only from the two full-size captures of this save; until both are written it looks again.
 void Nail_Color::Nail_Masking(float) {
-    if (capture_with_stickers_->rgba.empty() || capture_plain_->rgba.empty()) {
+    if (!*capture_with_stickers_ || !*capture_plain_) {
         scheduleOnce([this](float dt) { Nail_Masking(dt); }, 0.1f, "Nail_Masking");
         return;
     }
@@ -131,10 +126,11 @@ void Nail_Color::Nail_Masking(float) {
         }
     };
 
-    crop_source_ = captureSprite(*capture_with_stickers_);
+    crop_source_ = Sprite::createWithTexture(capture_with_stickers_->get());
     cut(crop_source_.get(), photoFileName);
-    RefPtr<Sprite> plain = captureSprite(*capture_plain_);
+    RefPtr<Sprite> plain = Sprite::createWithTexture(capture_plain_->get());
     cut(plain.get(), photoMainFileName);
+    *capture_plain_ = {};
 
     Stage::instance().purgeCachedData();
     schedule([this](float dt) { View_Transfar(dt); }, 0.1f, "View_Transfar");

@@ -12,7 +12,7 @@
 #include "platform/core/Scene.hpp"
 #include "platform/core/Sprite.hpp"
 #include "platform/input/EventListener.hpp"
-#include "platform/render/Png.hpp"
+#include "platform/render/Texture2D.hpp"
 
 namespace lumi {
 class RenderTexture;
@@ -148,10 +148,11 @@ class Nail_Color : public lumi::Layer {
 
     LoadingOverlay loading_;
     lumi::RefPtr<lumi::Sprite> crop_source_;
-    // The pixels of this save's two full-size captures, filled once each file is written; the
+    // This save's two full-size captures, made from their pixels once each file is written; the
     // slot pictures are cut from them.
-    std::shared_ptr<lumi::Image> capture_with_stickers_ = std::make_shared<lumi::Image>();
-    std::shared_ptr<lumi::Image> capture_plain_ = std::make_shared<lumi::Image>();
+    using CaptureHolder = std::shared_ptr<lumi::RefPtr<lumi::Texture2D>>;
+    CaptureHolder capture_with_stickers_ = std::make_shared<lumi::RefPtr<lumi::Texture2D>>();
+    CaptureHolder capture_plain_ = std::make_shared<lumi::RefPtr<lumi::Texture2D>>();
     bool slot_file_written_[kNailSlotCount + 1] = {};
 
     // Set once Images_Set has built the controls; touches before it are ignored.
