@@ -8,7 +8,7 @@
 #include "platform/core/Sprite.hpp"
 #include "platform/core/Stage.hpp"
 #include "platform/render/RenderTexture.hpp"
-#include "platform/render/TextureCache.hpp"
+#include "platform/render/Texture2D.hpp"
 #include "platform/storage/FileUtils.hpp"
 
 using namespace lumi;
@@ -24,11 +24,17 @@ void removeWritable(const std::string& name) {
     if (writableExists(name)) FileUtils::instance().removeFile(name);
 }
 
-// A full-size capture as a sprite, read from disk even when the name was loaded before.
-Sprite* freshCapture(const std::string& name) {
-    const std::string path = FileUtils::instance().writablePathFor(name);
-    TextureCache::instance().removeTextureForKey(path);
-    return Sprite::create(path);
+// Saves a full-size capture and, once the file is written, makes `kept` a texture of the pixels
+// it holds. The holder is shared: a completion that comes after the scene has gone fills one that
+// nobody reads.
+void saveCapture(RenderTexture* capture, const std::string& name,
+                 const std::shared_ptr<RefPtr<Texture2D>>& kept) {
+    capture->saveToFileKeepingPixels(
+        name, [kept](bool succeeded, const std::string&, Image pixels) {
+            if (!succeeded) return;
+            *kept = RefPtr<Texture2D>(
+                Texture2D::createFromPixels(pixels.width, pixels.height, std::move(pixels.rgba)));
+        });
 }
 
 }  // namespace
@@ -51,6 +57,8 @@ void Nail_Color::Photo_Screen() {
     // Nothing of an earlier save may stand in for a file this save fails to write.
     removeWritable(side_.normalPhotoWithStickers);
     removeWritable(side_.normalPhotoPlain);
+    capture_with_stickers_ = std::make_shared<RefPtr<Texture2D>>();
+    capture_plain_ = std::make_shared<RefPtr<Texture2D>>();
 
     for (int32_t slot : targetSlots()) {
         side_.isVisbal[slot] = false;
@@ -80,22 +88,22 @@ void Nail_Color::Photo_Screen() {
         for (int32_t tag = kStickerTagBase; tag <= last_tag_; ++tag)
             if (Node* sticker = getChildByTag(tag)) withStickers->visitNode(sticker);
         withStickers->end();
-        withStickers->saveToFile(side_.normalPhotoWithStickers);
+        saveCapture(withStickers, side_.normalPhotoWithStickers, capture_with_stickers_);
     }
     if (RenderTexture* plain = RenderTexture::create(int(size.width), int(size.height))) {
         plain->setPosition(centre);
         plain->begin();
         plain->visitNode(nail_);
         plain->end();
-        plain->saveToFile(side_.normalPhotoPlain);
+        saveCapture(plain, side_.normalPhotoPlain, capture_plain_);
     }
     scheduleOnce([this](float dt) { Nail_Masking(dt); }, 1.0f, "Nail_Masking");
     scheduleOnce([this](float dt) { giveUpOnSave(dt); }, kSaveTimeLimit, "giveUpOnSave");
 }
 
-// Cuts only from the two full-size captures of this save; until both are on disk it looks again.
+// Cuts only from the two full-size captures of this save; until both are written it looks again.
 void Nail_Color::Nail_Masking(float) {
-    if (!writableExists(side_.normalPhotoWithStickers) || !writableExists(side_.normalPhotoPlain)) {
+    if (!*capture_with_stickers_ || !*capture_plain_) {
         scheduleOnce([this](float dt) { Nail_Masking(dt); }, 0.1f, "Nail_Masking");
         return;
     }
@@ -104,6 +112,7 @@ void Nail_Color::Nail_Masking(float) {
     const std::vector<int32_t> slots = targetSlots();
 
     auto cut = [&](Sprite* source, std::string (*pictureName)(NailSide, int32_t)) {
+        if (!source) return;
         source->setPosition(anchor);
         for (int32_t slot : slots) {
             if (RenderTexture* picture = RenderTexture::create(int(size.width), int(size.height))) {
@@ -117,10 +126,11 @@ void Nail_Color::Nail_Masking(float) {
         }
     };
 
-    crop_source_ = freshCapture(side_.normalPhotoWithStickers);
+    crop_source_ = Sprite::createWithTexture(capture_with_stickers_->get());
     cut(crop_source_.get(), photoFileName);
-    RefPtr<Sprite> plain = freshCapture(side_.normalPhotoPlain);
+    RefPtr<Sprite> plain = Sprite::createWithTexture(capture_plain_->get());
     cut(plain.get(), photoMainFileName);
+    *capture_plain_ = {};
 
     Stage::instance().purgeCachedData();
     schedule([this](float dt) { View_Transfar(dt); }, 0.1f, "View_Transfar");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/core/Scene.hpp"
 #include "platform/core/Sprite.hpp"
 #include "platform/input/EventListener.hpp"
+#include "platform/render/Texture2D.hpp"
 
 namespace lumi {
 class RenderTexture;
@@ -146,6 +148,11 @@ class Nail_Color : public lumi::Layer {
 
     LoadingOverlay loading_;
     lumi::RefPtr<lumi::Sprite> crop_source_;
+    // This save's two full-size captures, made from their pixels once each file is written; the
+    // slot pictures are cut from them.
+    using CaptureHolder = std::shared_ptr<lumi::RefPtr<lumi::Texture2D>>;
+    CaptureHolder capture_with_stickers_ = std::make_shared<lumi::RefPtr<lumi::Texture2D>>();
+    CaptureHolder capture_plain_ = std::make_shared<lumi::RefPtr<lumi::Texture2D>>();
     bool slot_file_written_[kNailSlotCount + 1] = {};
 
     // Set once Images_Set has built the controls; touches before it are ignored.

@@ -66,6 +66,8 @@ class SaveQueue {
         std::string path;
         Image image;  // premultiplied, top row first; empty when the read-back failed
         RenderTexture::SaveCompletion completion;
+        RenderTexture::PixelsCompletion pixelsCompletion;
+        Image straight;  // the encoded pixels, kept only for a pixels completion
         uint64_t stamp = 0;
         std::vector<uint8_t> png;
         FileUtils::StagedWrite staged;  // written and synced by the worker, renamed when due
@@ -162,6 +164,9 @@ class SaveQueue {
         job->image.rgba = {};
         job->png = {};
         if (job->completion) job->completion(ok, job->path);
+        if (job->pixelsCompletion)
+            job->pixelsCompletion(ok, job->path, ok ? std::move(job->straight) : Image{});
+        job->straight = {};
     }
 
     void work() {
@@ -183,6 +188,8 @@ class SaveQueue {
                 std::lock_guard lock(mutex_);
                 job->png = std::move(png);
                 job->staged = std::move(staged);
+                if (job->pixelsCompletion)
+                    job->straight = {job->image.width, job->image.height, std::move(rgba)};
                 job->encoded = true;
             }
             done_.notify_all();
@@ -366,11 +373,21 @@ Image RenderTexture::newImage() {
 }
 
 void RenderTexture::saveToFile(const std::string& name, SaveCompletion completion) {
+    save(name, std::move(completion), nullptr);
+}
+
+void RenderTexture::saveToFileKeepingPixels(const std::string& name, PixelsCompletion completion) {
+    save(name, nullptr, std::move(completion));
+}
+
+void RenderTexture::save(const std::string& name, SaveCompletion completion,
+                         PixelsCompletion pixelsCompletion) {
     if (recording_) flush();
     auto job = std::make_shared<SaveQueue::Job>();
     job->name = name;
-    job->path = FileUtils::instance().writablePathFor(name);
     job->completion = std::move(completion);
+    job->pixelsCompletion = std::move(pixelsCompletion);
+    job->path = FileUtils::instance().writablePathFor(name);
     if (Renderer* renderer = Renderer::forCurrentContext()) {
         TargetScope scope(*renderer);
         if (bindTarget()) job->image = readTarget(width_, height_);

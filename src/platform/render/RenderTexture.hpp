@@ -32,6 +32,9 @@ class Sprite;
 class RenderTexture : public Node {
   public:
     using SaveCompletion = std::function<void(bool succeeded, const std::string& path)>;
+    // Also given the saved pixels (straight alpha, top row first), empty when the save failed.
+    using PixelsCompletion =
+        std::function<void(bool succeeded, const std::string& path, Image pixels)>;
 
     // Null, with a log line, for a size outside 1..kMaxImageDimension.
     static RenderTexture* create(int width, int height);
@@ -57,6 +60,9 @@ class RenderTexture : public Node {
     Image newImage();
     // `name` is relative to the writable directory (or absolute). The completion is optional.
     void saveToFile(const std::string& name, SaveCompletion completion = nullptr);
+    // The same save, whose completion also gets the pixels that were encoded, so a caller that
+    // goes on working with the picture need not decode the file again.
+    void saveToFileKeepingPixels(const std::string& name, PixelsCompletion completion);
     // Saves requested and not yet complete.
     static size_t pendingSaves();
     // Waits for every save and runs their completions now (shutdown, tools, tests).
@@ -74,6 +80,8 @@ class RenderTexture : public Node {
   private:
     // Binds the texture's framebuffer and viewport; false without GL.
     bool bindTarget();
+    void save(const std::string& name, SaveCompletion completion,
+              PixelsCompletion pixelsCompletion);
     void flush();
     void releaseFramebuffer();
 

@@ -20,7 +20,8 @@
 namespace lumi {
 
 struct TextureDecoding {
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes;  // a PNG to decode, or
+    Image straight;              // pixels in memory to premultiply
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
@@ -88,7 +89,13 @@ class DecodePool {
             }
             Image image;
             std::string reason;
-            bool ok = decodePng(job->bytes, true, image, reason);
+            bool ok = true;
+            if (!job->straight.rgba.empty()) {
+                image = std::move(job->straight);
+                premultiplyAlpha(image.rgba);
+            } else {
+                ok = decodePng(job->bytes, true, image, reason);
+            }
             {
                 std::lock_guard lock(job->mutex);
                 job->bytes = {};
@@ -118,6 +125,20 @@ std::vector<Texture2D*> awaitingUpload;
 void forgetAwaiting(Texture2D* texture) {
     std::lock_guard lock(awaitingMutex);
     std::erase(awaitingUpload, texture);
+}
+
+// Starts the decoding of `texture` on the workers and has it uploaded ahead of its first draw.
+void startDecoding(Texture2D* texture, std::shared_ptr<TextureDecoding> decoding) {
+    static bool uploadsEachFrame = false;
+    if (!uploadsEachFrame) {
+        uploadsEachFrame = true;
+        Stage::instance().addEndOfFrameHook([] { Texture2D::uploadDecoded(kUploadBytesPerFrame); });
+    }
+    {
+        std::lock_guard lock(awaitingMutex);
+        awaitingUpload.push_back(texture);
+    }
+    DecodePool::instance().add(std::move(decoding));
 }
 
 }  // namespace
@@ -182,14 +203,7 @@ Texture2D* Texture2D::createFromFile(const std::string& path, std::string* reaso
         in.seekg(0);
         if (in.read(reinterpret_cast<char*>(decoding->bytes.data()), size)) {
             texture->decoding_ = decoding;
-            static bool uploadsEachFrame = false;
-            if (!uploadsEachFrame) {
-                uploadsEachFrame = true;
-                Stage::instance().addEndOfFrameHook([] { uploadDecoded(kUploadBytesPerFrame); });
-            }
-            std::lock_guard lock(awaitingMutex);
-            awaitingUpload.push_back(texture);
-            DecodePool::instance().add(std::move(decoding));
+            startDecoding(texture, std::move(decoding));
         }
     }
     texture->autorelease();
@@ -224,12 +238,19 @@ Texture2D* Texture2D::createFromPixels(int width, int height, std::vector<uint8_
     texture->width_ = width;
     texture->height_ = height;
     texture->pixels_ = std::move(rgba);
+    // Premultiplied on a worker, as a file is decoded; the straight pixels stay for a new context.
+    if (!texture->pixels_.empty()) {
+        auto decoding = std::make_shared<TextureDecoding>();
+        decoding->straight = {width, height, texture->pixels_};
+        texture->decoding_ = decoding;
+        startDecoding(texture, std::move(decoding));
+    }
     texture->autorelease();
     return texture;
 }
 
 Texture2D::~Texture2D() {
-    if (!path_.empty()) forgetAwaiting(this);
+    if (!path_.empty() || !pixels_.empty()) forgetAwaiting(this);
     releaseGLTexture();
 }
 
@@ -307,6 +328,11 @@ bool Texture2D::upload() {
             return false;
         }
         premultiplied = std::move(image.rgba);
+    } else if (std::shared_ptr<TextureDecoding> decoding = std::move(decoding_)) {
+        forgetAwaiting(this);
+        std::unique_lock lock(decoding->mutex);
+        decoding->done.wait(lock, [&] { return decoding->finished; });
+        premultiplied = std::move(decoding->image.rgba);
     } else if (pixels_.empty()) {
         premultiplied.assign(size_t(width_) * size_t(height_) * 4, 0);
     } else {

@@ -33,7 +33,8 @@ class Texture2D : public RefCounted {
                                         std::string* reason = nullptr,
                                         const Admission& admit = nullptr);
     // Pixels in memory: straight alpha RGBA, top row first, width * height * 4 bytes (empty:
-    // transparent). Null, with a log line, for a bad size.
+    // transparent). Null, with a log line, for a bad size. Like a file's decoding, their
+    // premultiplication runs on a worker and is uploaded ahead of the first draw.
     static Texture2D* createFromPixels(int width, int height, std::vector<uint8_t> rgba);
 
     const std::string& getPath() const { return path_; }

@@ -206,5 +206,49 @@ TEST_F(RenderTextureTest, SavesFinishInRequestOrderAndAFaultReportsFailure) {
     EXPECT_FALSE(trace.lines("file").empty()) << "the refused write is logged";
 }
 
+// A caller that goes on with the saved picture gets exactly what a decoding of its file gives,
+// at the same place among the saves; a failed save hands over no pixels.
+TEST_F(RenderTextureTest, ASaveKeepingPixelsHandsOverWhatTheFileHolds) {
+    sceneWithSquares();
+    RefPtr<RenderTexture> rt(RenderTexture::create(64, 32));
+    rt->begin();
+    rt->visitNode(red_);
+    rt->visitNode(blue_);
+    rt->end();
+    FileUtils::instance().addWriteFault("broken*.png");
+
+    std::vector<std::string> finished;
+    Image kept;
+    Image refused{1, 1, {1, 2, 3, 4}};
+    inNextFrame([&] {
+        rt->saveToFile("first.png", [&](bool, const std::string&) { finished.push_back("first"); });
+        rt->saveToFileKeepingPixels("kept.png", [&](bool ok, const std::string& path, Image p) {
+            EXPECT_TRUE(ok);
+            EXPECT_TRUE(std::filesystem::exists(path));
+            finished.push_back("kept");
+            kept = std::move(p);
+        });
+        rt->saveToFileKeepingPixels("broken.png", [&](bool ok, const std::string&, Image p) {
+            EXPECT_FALSE(ok);
+            finished.push_back("broken");
+            refused = std::move(p);
+        });
+        rt->saveToFile("last.png", [&](bool, const std::string&) { finished.push_back("last"); });
+    });
+    inNextFrame([] {});
+    inNextFrame([] {});
+    EXPECT_EQ(finished, (std::vector<std::string>{"first", "kept", "broken", "last"}));
+
+    Image saved;
+    std::string reason;
+    ASSERT_TRUE(decodePngFile(writable_.file("kept.png"), false, saved, reason)) << reason;
+    EXPECT_EQ(kept.width, 64);
+    EXPECT_EQ(kept.height, 32);
+    EXPECT_EQ(kept.rgba, saved.rgba);
+    EXPECT_TRUE(near(at(kept, 32, 16), {0, 0, 255, 128}, 2)) << "straight alpha";
+    EXPECT_TRUE(refused.rgba.empty());
+    EXPECT_EQ(refused.width, 0);
+}
+
 }  // namespace
 }  // namespace lumi

@@ -158,14 +158,21 @@ TEST_F(RendererTest, PicturesOfQuadsThatCoverNoPixelAreNeverDecoded) {
     }
 }
 
-// Decoded pictures are uploaded ahead of their first draw, at most a budget at a time, in the
-// order they were made, and draw as pictures uploaded at the draw do.
+// Decoded pictures, and pictures made from pixels in memory, are uploaded ahead of their first
+// draw, at most a budget at a time, in the order they were made, and draw as pictures uploaded
+// at the draw do (premultiplied).
 TEST_F(RendererTest, DecodedPicturesAreUploadedAheadWithinABudget) {
+    constexpr Color4B kHalfRed{255, 0, 0, 128};
     std::vector<RefPtr<Sprite>> sprites;
     for (int i = 0; i < 3; ++i) {
-        std::string file = png("ahead" + std::to_string(i) + ".png", 64, 64,
-                               solidImage(64, 64, i == 1 ? kRed : kWhite));
-        sprites.emplace_back(Sprite::create(file));
+        if (i == 1) {
+            Texture2D* pixels = Texture2D::createFromPixels(64, 64, solidImage(64, 64, kHalfRed));
+            sprites.emplace_back(Sprite::createWithTexture(pixels));
+        } else {
+            std::string file =
+                png("ahead" + std::to_string(i) + ".png", 64, 64, solidImage(64, 64, kWhite));
+            sprites.emplace_back(Sprite::create(file));
+        }
         sprites.back()->setPosition(100 + 200 * i, 512);
     }
     auto uploaded = [&] {
@@ -188,7 +195,8 @@ TEST_F(RendererTest, DecodedPicturesAreUploadedAheadWithinABudget) {
         scene->addChild(s.get());
     draw(scene);
     EXPECT_TRUE(near(pixel(100, 512), kWhite, 0));
-    EXPECT_TRUE(near(pixel(300, 512), kRed, 0));
+    // Premultiplied red at 128 over blue: 128, 0, 255 - 128.
+    EXPECT_TRUE(near(pixel(300, 512), {128, 0, 127, 255}, 1));
     EXPECT_TRUE(near(pixel(500, 512), kWhite, 0));
     AutoreleasePool::instance().drain();
 }
