@@ -385,12 +385,10 @@ class VirtualScreen {
 class DesktopWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-        GTEST_SKIP() << "the thread-sanitizer build runs no GL";
-#endif
+        // ./lumi installs these; a machine without them cannot show that the window works.
         for (const char* tool : {"xvfb-run", "xdotool", "xwd"})
             if (!findProgram(tool))
-                GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, xauth, "
+                GTEST_FAIL() << tool << " is not installed (Debian packages xvfb, xauth, "
                              << "xdotool, x11-apps)";
         dir = fs::temp_directory_path() / ("lumi-desktop-" + std::to_string(getpid()));
         fs::remove_all(dir);

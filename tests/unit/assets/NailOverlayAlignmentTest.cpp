@@ -74,7 +74,7 @@ class NailOverlayAlignmentTest : public rendertest::GLTest {
         if (assets_.empty() || !std::filesystem::is_directory(assets_))
             GTEST_FAIL() << "no generated asset pack at '" << assets_ << "'";
         GLTest::SetUp();
-        if (IsSkipped()) return;
+        if (HasFatalFailure()) return;
         renderer_->setClearColor({0, 0, 0, 0});
     }
 

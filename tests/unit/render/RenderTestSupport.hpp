@@ -122,7 +122,7 @@ class GLTest : public ::testing::Test {
 
     void SetUp() override {
         context_ = sharedContext();
-        if (!context_) GTEST_SKIP() << "no headless EGL/GLES2 context on this machine";
+        if (!context_) GTEST_FAIL() << "no headless EGL/GLES2 context on this machine";
         if (context_->getWidth() != kWidth || context_->getHeight() != kHeight)
             context_->resize(kWidth, kHeight);
         context_->makeCurrent();

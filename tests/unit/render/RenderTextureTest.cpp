@@ -30,7 +30,7 @@ class RenderTextureTest : public rendertest::GLTest {
   protected:
     void SetUp() override {
         GLTest::SetUp();
-        if (IsSkipped()) return;
+        if (HasFatalFailure()) return;
         previousWritable_ = FileUtils::instance().getWritablePath();
         FileUtils::instance().setWritablePath(writable_.file(""));
         FileUtils::instance().clearWriteFaults();
@@ -39,7 +39,7 @@ class RenderTextureTest : public rendertest::GLTest {
     }
     void TearDown() override {
         scene_ = {};
-        if (!IsSkipped()) {
+        if (!previousWritable_.empty()) {
             RenderTexture::finishPendingSaves();
             Stage::instance().reset();
             Stage::instance().setFrameRenderer(nullptr);
