@@ -72,7 +72,7 @@ bool DecorationScene::init() {
     layout::park(tap_hint_);
     addChild(tap_hint_, 10);
 
-    captureBarePicture();
+    scheduleOnce([this](float) { captureBarePicture(); }, kCaptureDelay, "captureBarePicture");
     for (size_t i = 0; i < table_.pictures.size(); ++i)
         if (table_.pictures[i].afterCapture) addPicture(int(i));
 

@@ -97,6 +97,10 @@ class DecorationScene : public lumi::Layer {
 
   private:
     static constexpr int kMaskTag = 99999;
+    // The capture of the bare picture waits this long after the scene is built, so that its
+    // pictures are decoded and uploaded ahead by then rather than all at once in the frame that
+    // builds the scene; it is written well before the fade's midpoint shows the scene.
+    static constexpr float kCaptureDelay = 0.25f;
 
     std::string picture(const DecorationPicture& p) const;
     int32_t textureOfCurrentNail() const;

@@ -81,21 +81,21 @@ void Nail_Color::Photo_Screen() {
 
     const Size size = bg_->getContentSize();
     const Vec2 centre = layout::point(384, 512);
-    if (RenderTexture* withStickers = RenderTexture::create(int(size.width), int(size.height))) {
-        withStickers->setPosition(centre);
-        withStickers->begin();
-        withStickers->visitNode(nail_);
+    // One render texture serves both captures: a save reads its pixels back at once, and a
+    // second full-size target would cost this frame another allocation of its storage.
+    if (RenderTexture* capture = RenderTexture::create(int(size.width), int(size.height))) {
+        capture->setPosition(centre);
+        capture->begin();
+        capture->visitNode(nail_);
         for (int32_t tag = kStickerTagBase; tag <= last_tag_; ++tag)
-            if (Node* sticker = getChildByTag(tag)) withStickers->visitNode(sticker);
-        withStickers->end();
-        saveCapture(withStickers, side_.normalPhotoWithStickers, capture_with_stickers_);
-    }
-    if (RenderTexture* plain = RenderTexture::create(int(size.width), int(size.height))) {
-        plain->setPosition(centre);
-        plain->begin();
-        plain->visitNode(nail_);
-        plain->end();
-        saveCapture(plain, side_.normalPhotoPlain, capture_plain_);
+            if (Node* sticker = getChildByTag(tag)) capture->visitNode(sticker);
+        capture->end();
+        saveCapture(capture, side_.normalPhotoWithStickers, capture_with_stickers_);
+        capture->clear(0, 0, 0, 0);
+        capture->begin();
+        capture->visitNode(nail_);
+        capture->end();
+        saveCapture(capture, side_.normalPhotoPlain, capture_plain_);
     }
     scheduleOnce([this](float dt) { Nail_Masking(dt); }, 1.0f, "Nail_Masking");
     scheduleOnce([this](float dt) { giveUpOnSave(dt); }, kSaveTimeLimit, "giveUpOnSave");

@@ -23,6 +23,16 @@ namespace lumi {
 
 namespace {
 
+// A copy of GL rows (bottom first) with the top row first.
+std::vector<uint8_t> topRowFirst(const Image& glRows) {
+    const size_t row = size_t(glRows.width) * 4;
+    std::vector<uint8_t> out(glRows.rgba.size());
+    for (int y = 0; y < glRows.height; ++y)
+        std::memcpy(out.data() + size_t(y) * row,
+                    glRows.rgba.data() + size_t(glRows.height - 1 - y) * row, row);
+    return out;
+}
+
 void logNoContextOnce() {
     static bool logged = false;
     if (logged) return;
@@ -64,7 +74,7 @@ class SaveQueue {
     struct Job {
         std::string name;
         std::string path;
-        Image image;  // premultiplied, top row first; empty when the read-back failed
+        Image image;  // premultiplied, GL rows (bottom first); empty when the read-back failed
         RenderTexture::SaveCompletion completion;
         RenderTexture::PixelsCompletion pixelsCompletion;
         Image straight;  // the encoded pixels, kept only for a pixels completion
@@ -179,7 +189,8 @@ class SaveQueue {
                 job = std::move(work_.front());
                 work_.pop_front();
             }
-            std::vector<uint8_t> rgba = job->image.rgba;
+            // Turned the right way up here rather than on the loop thread at the read-back.
+            std::vector<uint8_t> rgba = topRowFirst(job->image);
             unpremultiplyAlpha(rgba);
             std::vector<uint8_t> png = encodePng(job->image.width, job->image.height, rgba);
             FileUtils::StagedWrite staged;
@@ -208,21 +219,12 @@ class SaveQueue {
     bool stopping_ = false;
 };
 
-// Pixels of the bound framebuffer, premultiplied, top row first.
+// Pixels of the bound framebuffer, premultiplied, as GL reads them: bottom row first.
 Image readTarget(int width, int height) {
     Image image;
-    size_t row = size_t(width) * 4;
-    image.rgba.resize(row * size_t(height));
+    image.rgba.resize(size_t(width) * 4 * size_t(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    std::vector<uint8_t> swap(row);
-    for (int y = 0; y < height / 2; ++y) {
-        uint8_t* top = image.rgba.data() + size_t(y) * row;
-        uint8_t* bottom = image.rgba.data() + size_t(height - 1 - y) * row;
-        std::memcpy(swap.data(), top, row);
-        std::memcpy(top, bottom, row);
-        std::memcpy(bottom, swap.data(), row);
-    }
     image.width = width;
     image.height = height;
     return image;
@@ -368,6 +370,7 @@ Image RenderTexture::newImage() {
     TargetScope scope(*renderer);
     if (!bindTarget()) return {};
     Image image = readTarget(width_, height_);
+    image.rgba = topRowFirst(image);
     unpremultiplyAlpha(image.rgba);
     return image;
 }

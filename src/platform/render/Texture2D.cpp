@@ -127,6 +127,37 @@ void forgetAwaiting(Texture2D* texture) {
     std::erase(awaitingUpload, texture);
 }
 
+// GL leaves storage made without pixels unspecified. Clearing it through a framebuffer costs the
+// loop thread far less than uploading a picture of zeros (a full-screen render texture is 12 MB).
+void clearToTransparent(GLuint texture, int width, int height) {
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        GLfloat colour[4] = {};
+        GLboolean mask[4] = {};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(colour[0], colour[1], colour[2], colour[3]);
+        glColorMask(mask[0], mask[1], mask[2], mask[3]);
+        if (scissor) glEnable(GL_SCISSOR_TEST);
+    } else {
+        std::vector<uint8_t> zeros(size_t(width) * size_t(height) * 4, 0);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        zeros.data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glDeleteFramebuffers(1, &framebuffer);
+}
+
 // Starts the decoding of `texture` on the workers and has it uploaded ahead of its first draw.
 void startDecoding(Texture2D* texture, std::shared_ptr<TextureDecoding> decoding) {
     static bool uploadsEachFrame = false;
@@ -297,6 +328,7 @@ bool Texture2D::upload() {
         return false;
     }
     std::vector<uint8_t> premultiplied;
+    bool blank = false;
     if (!path_.empty()) {
         Image image;
         std::string reason;
@@ -334,13 +366,13 @@ bool Texture2D::upload() {
         decoding->done.wait(lock, [&] { return decoding->finished; });
         premultiplied = std::move(decoding->image.rgba);
     } else if (pixels_.empty()) {
-        premultiplied.assign(size_t(width_) * size_t(height_) * 4, 0);
+        blank = true;
     } else {
         premultiplied = pixels_;
         premultiplyAlpha(premultiplied);
     }
 
-    opaque_ = true;
+    opaque_ = !blank;
     for (size_t i = 3; i < premultiplied.size(); i += 4)
         if (premultiplied[i] != 255) {
             opaque_ = false;
@@ -359,7 +391,8 @@ bool Texture2D::upload() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 premultiplied.data());
+                 blank ? nullptr : premultiplied.data());
+    if (blank) clearToTransparent(name, width_, height_);
     if (GLenum err = glGetError(); err != GL_NO_ERROR) {
         logf("texture", "cannot upload %s (GL error 0x%x)", shown.c_str(), err);
         glDeleteTextures(1, &name);
