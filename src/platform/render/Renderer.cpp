@@ -225,6 +225,7 @@ void Renderer::drawFrame(const FrameView& view) {
     // again as the colour clear).
     bool custom = std::any_of(frameQueue_.commands().begin(), frameQueue_.commands().end(),
                               [](const RenderQueue::Command& c) { return !c.isQuad; });
+    context_.setStencilNeeded(custom);
     glClear(GL_COLOR_BUFFER_BIT | (custom ? GL_STENCIL_BUFFER_BIT : 0));
     if (view.scene) {
         drawQueue(frameQueue_, projection);
