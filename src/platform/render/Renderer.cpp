@@ -74,8 +74,9 @@ bool isDrawn(const QuadCommand& q, const Mat4& projection) {
 }
 
 bool nearWhole(double v) {
-    // Far below what moves a sample across a texel, far above float rounding of the corners.
-    return std::fabs(v - std::round(v)) < 1.0 / 1024;
+    // A linear sample this far off a texel centre gives the neighbour under 1/4096 of its weight,
+    // which no 8-bit channel shows; float rounding of the corners stays well below it.
+    return std::fabs(v - std::round(v)) < 1.0 / 4096;
 }
 
 // True when the quad puts each texel of `texture` on exactly one pixel of the target: an upright
