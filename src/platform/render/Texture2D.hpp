@@ -68,7 +68,7 @@ class Texture2D : public RefCounted {
     void releaseGLTexture();
 
     // Sets how the texture is sampled, telling GL only on a change: GLES2 keeps the filter in
-    // the texture itself. The texture must be bound on texture unit 0 and active.
+    // the texture itself. The texture must be bound on the active texture unit.
     void applyFilter(TextureFilter filter);
     // Whether applyFilter(filter) would have to tell GL.
     bool filterDiffers(TextureFilter filter) const { return !filterKnown_ || filter_ != filter; }
