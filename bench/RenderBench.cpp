@@ -504,8 +504,9 @@ constexpr int kSoftwareTolerance = 8;
 
 void BM_SpriteThroughputAgainstSdl(benchmark::State& state) {
     int count = int(state.range(0));
-    // Ours samples linearly (the game scales and turns its sprites); SDL's default is nearest,
-    // which costs llvmpipe less. The pixels are the same either way at whole-pixel positions.
+    // SDL samples as asked, linearly or (its default) nearest, which costs llvmpipe less; ours
+    // samples nearest where texels fall one to one on whole pixels, as here, and linearly
+    // elsewhere. The pixels are the same either way at whole-pixel positions.
     SDL_ScaleMode filter = state.range(1) ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
     GLScene gl(count, Background::Clear);
     if (!gl.renderer) return state.SkipWithError("no GL context");

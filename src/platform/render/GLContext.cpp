@@ -166,9 +166,8 @@ bool HeadlessGLContext::createFramebuffer(int width, int height) {
     glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              depthStencil_);
+    depthStencilAttached_ = false;
+    setStencilNeeded(true);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         logf("gl", "offscreen framebuffer incomplete (0x%x)", status);
@@ -181,12 +180,21 @@ bool HeadlessGLContext::createFramebuffer(int width, int height) {
     return true;
 }
 
+void HeadlessGLContext::setStencilNeeded(bool needed) {
+    if (needed == depthStencilAttached_ || !framebuffer_) return;
+    GLuint buffer = needed ? depthStencil_ : 0;
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, buffer);
+    depthStencilAttached_ = needed;
+}
+
 void HeadlessGLContext::destroyFramebuffer() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
     if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
     if (colorTexture_) glDeleteTextures(1, &colorTexture_);
     framebuffer_ = depthStencil_ = colorTexture_ = 0;
+    depthStencilAttached_ = false;
     width_ = height_ = 0;
 }
 

@@ -26,6 +26,11 @@ class GLContext {
     virtual int getHeight() const = 0;
     // The framebuffer frames are drawn into (0 for a window surface).
     virtual uint32_t getDefaultFramebuffer() const = 0;
+    // Whether the frame about to be drawn uses the stencil (clipping); called with the default
+    // framebuffer bound. A context whose framebuffer is its own attaches its depth/stencil buffer
+    // only to such frames: llvmpipe rasterises plain 2D drawing on a far cheaper path when none
+    // is attached. A window surface keeps what its configuration gave it.
+    virtual void setStencilNeeded(bool needed) { (void)needed; }
 
     uint64_t getId() const { return id_; }
 
@@ -45,7 +50,7 @@ class GLContext {
 };
 
 // EGL on Mesa's surfaceless platform: no display server, frames go to a framebuffer object with
-// RGBA8 colour and depth24/stencil8.
+// RGBA8 colour and depth24/stencil8 (attached while frames need it; at first they do).
 class HeadlessGLContext final : public GLContext {
   public:
     // Null, with a log line, when EGL or GLES2 is unavailable. The new context is current.
@@ -58,6 +63,7 @@ class HeadlessGLContext final : public GLContext {
     int getWidth() const override { return width_; }
     int getHeight() const override { return height_; }
     uint32_t getDefaultFramebuffer() const override { return framebuffer_; }
+    void setStencilNeeded(bool needed) override;
 
     // Reallocates the framebuffer; its content is lost.
     bool resize(int width, int height);
@@ -72,6 +78,7 @@ class HeadlessGLContext final : public GLContext {
     uint32_t framebuffer_ = 0;
     uint32_t colorTexture_ = 0;
     uint32_t depthStencil_ = 0;
+    bool depthStencilAttached_ = false;
     int width_ = 0;
     int height_ = 0;
 };

@@ -73,6 +73,57 @@ bool isDrawn(const QuadCommand& q, const Mat4& projection) {
     return (q.color.a != 0 || q.blend == BlendMode::Opaque) && coversPixels(q, projection);
 }
 
+bool nearWhole(double v) {
+    // A linear sample this far off a texel centre gives the neighbour under 1/4096 of its weight,
+    // which no 8-bit channel shows; float rounding of the corners stays well below it.
+    return std::fabs(v - std::round(v)) < 1.0 / 4096;
+}
+
+// True when the quad puts each texel of `texture` on exactly one pixel of the target: an upright
+// or quarter-turned rectangle on the pixel grid after `projection` and the viewport `viewport`
+// (x, y, width, height), one texel per pixel, texel edges on pixel edges. Every pixel centre then
+// samples a texel centre, where linear filtering returns the texel itself, so nearest filtering
+// (cheaper to rasterise) draws the same pixels.
+bool mapsTexelsOntoPixels(const QuadCommand& q, const Texture2D& texture, const Mat4& projection,
+                          const int viewport[4]) {
+    const float* m = projection.m;
+    if (m[3] != 0 || m[7] != 0 || m[15] != 1) return false;
+    int tw = texture.getPixelsWide(), th = texture.getPixelsHigh();
+    if (tw <= 0 || th <= 0) return false;
+    double px[4], py[4], s[4], t[4];
+    for (int i = 0; i < 4; ++i) {
+        const QuadVertex& v = q.vertices[i];
+        double cx = double(m[0]) * v.x + double(m[4]) * v.y + m[12];
+        double cy = double(m[1]) * v.x + double(m[5]) * v.y + m[13];
+        px[i] = (cx + 1) * 0.5 * viewport[2] + viewport[0];
+        py[i] = (cy + 1) * 0.5 * viewport[3] + viewport[1];
+        s[i] = double(v.u) * tw;
+        t[i] = double(v.v) * th;
+        if (!nearWhole(px[i]) || !nearWhole(py[i]) || !nearWhole(s[i]) || !nearWhole(t[i]))
+            return false;
+    }
+    // From the first corner along its two edges (the fourth corner completes the rectangle), in
+    // the target and in the picture.
+    auto whole = [](double v) { return long(std::lround(v)); };
+    long ax = whole(px[1] - px[0]), ay = whole(py[1] - py[0]);
+    long bx = whole(px[2] - px[0]), by = whole(py[2] - py[0]);
+    long as = whole(s[1] - s[0]), at = whole(t[1] - t[0]);
+    long bs = whole(s[2] - s[0]), bt = whole(t[2] - t[0]);
+    if (whole(px[3] - px[0]) != ax + bx || whole(py[3] - py[0]) != ay + by ||
+        whole(s[3] - s[0]) != as + bs || whole(t[3] - t[0]) != at + bt)
+        return false;
+    bool upright = (ay == 0 && bx == 0) || (ax == 0 && by == 0);
+    if (!upright) return false;
+    long lengthA = std::labs(ax + ay), lengthB = std::labs(bx + by);
+    // Each edge runs along one axis of the picture over as many texels as pixels, the two edges
+    // along different axes.
+    bool aAlongS = at == 0 && std::labs(as) == lengthA;
+    bool aAlongT = as == 0 && std::labs(at) == lengthA;
+    bool bAlongS = bt == 0 && std::labs(bs) == lengthB;
+    bool bAlongT = bs == 0 && std::labs(bt) == lengthB;
+    return lengthA > 0 && lengthB > 0 && ((aAlongS && bAlongT) || (aAlongT && bAlongS));
+}
+
 }  // namespace
 
 Renderer::Renderer(GLContext& context) : context_(context) {
@@ -175,6 +226,7 @@ void Renderer::drawFrame(const FrameView& view) {
     // again as the colour clear).
     bool custom = std::any_of(frameQueue_.commands().begin(), frameQueue_.commands().end(),
                               [](const RenderQueue::Command& c) { return !c.isQuad; });
+    context_.setStencilNeeded(custom);
     glClear(GL_COLOR_BUFFER_BIT | (custom ? GL_STENCIL_BUFFER_BIT : 0));
     if (view.scene) {
         drawQueue(frameQueue_, projection);
@@ -250,6 +302,9 @@ void Renderer::build(Pass& pass, const RenderQueue& queue) {
 
     pass.items.clear();
     pass.vertices.clear();
+    // The target's pixel grid, for choosing each batch's texture filter.
+    int viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
     uint32_t quads = 0;
     for (const RenderQueue::Command* c : pass.order) {
         if (!c->isQuad) {
@@ -277,17 +332,27 @@ void Renderer::build(Pass& pass, const RenderQueue& queue) {
             blend = BlendMode::Opaque;
         }
 
+        // A program of the node's own may sample anywhere, so only the engine's sprite program
+        // samples nearest; a batch does when all its quads allow it.
+        TextureFilter filter = TextureFilter::Linear;
+        if (q.texture && !q.programState &&
+            mapsTexelsOntoPixels(q, *q.texture, projection_, viewport))
+            filter = TextureFilter::Nearest;
+
         Item* last = pass.items.empty() ? nullptr : &pass.items.back();
         bool joins = last && !last->custom && !last->state && !q.programState &&
                      last->program == program && last->texture == texture && last->blend == blend &&
                      last->quadCount < kMaxQuadsPerBatch;
         if (joins) {
             ++last->quadCount;
+            if (filter == TextureFilter::Linear) last->filter = TextureFilter::Linear;
         } else {
             Item item;
             item.program = program;
             item.state = q.programState;
             item.texture = texture;
+            item.source = q.texture;
+            item.filter = filter;
             item.blend = blend;
             item.firstQuad = quads;
             item.quadCount = 1;
@@ -352,11 +417,15 @@ void Renderer::execute(Pass& pass, uint64_t projectionSerial, const Mat4& projec
             item.program->setProjectionSerial(projectionSerial);
         }
         if (item.state) item.state->apply();
-        if (boundTexture_ != item.texture) {
+        // A filter change binds again: the program state's callbacks may have left another unit
+        // active.
+        bool filterChanges = item.source && item.source->filterDiffers(item.filter);
+        if (boundTexture_ != item.texture || filterChanges) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, item.texture);
             boundTexture_ = item.texture;
         }
+        if (filterChanges) item.source->applyFilter(item.filter);
         if (boundBlend_ != int(item.blend)) {
             switch (item.blend) {
                 case BlendMode::Premultiplied:

@@ -9,6 +9,7 @@
 #include "platform/core/Types.hpp"
 #include "platform/render/Matrix.hpp"
 #include "platform/render/RenderQueue.hpp"
+#include "platform/render/Texture2D.hpp"
 
 namespace lumi {
 
@@ -23,7 +24,8 @@ class ProgramState;
 // Quads are batched: consecutive quads with the same texture, program and blend mode go out in one
 // draw call. A quad with a program state of its own is always a call of its own, and a custom
 // command ends the batch before it, so clip state set by custom commands never leaks across a
-// batch. Colours are premultiplied throughout.
+// batch. Colours are premultiplied throughout. A batch whose quads all put their texels one to one
+// on whole pixels samples its texture nearest (the same pixels, cheaper), any other linearly.
 //
 // The context must outlive the renderer; the host swaps buffers after the stage's frame.
 class Renderer : public FrameRenderer {
@@ -88,6 +90,8 @@ class Renderer : public FrameRenderer {
         GLProgram* program = nullptr;
         ProgramState* state = nullptr;
         uint32_t texture = 0;
+        Texture2D* source = nullptr;  // the picture behind `texture`
+        TextureFilter filter = TextureFilter::Linear;
         BlendMode blend = BlendMode::Premultiplied;
         uint32_t firstQuad = 0;
         uint32_t quadCount = 0;

@@ -293,6 +293,7 @@ void Texture2D::setName(uint32_t name) {
     releaseGLTexture();
     glName_ = name;
     contextId_ = name ? GLContext::currentId() : 0;
+    filterKnown_ = false;
 }
 
 void Texture2D::releaseGLTexture() {
@@ -302,6 +303,16 @@ void Texture2D::releaseGLTexture() {
     }
     glName_ = 0;
     contextId_ = 0;
+    filterKnown_ = false;
+}
+
+void Texture2D::applyFilter(TextureFilter filter) {
+    if (!filterDiffers(filter)) return;
+    GLint gl = filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, gl);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, gl);
+    filter_ = filter;
+    filterKnown_ = true;
 }
 
 uint32_t Texture2D::prepareForDrawing() {
@@ -400,6 +411,8 @@ bool Texture2D::upload() {
     }
     glName_ = name;
     contextId_ = GLContext::currentId();
+    filter_ = TextureFilter::Linear;
+    filterKnown_ = true;
     return true;
 }
 

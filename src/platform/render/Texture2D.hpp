@@ -13,6 +13,8 @@ namespace lumi {
 
 struct TextureDecoding;
 
+enum class TextureFilter { Linear, Nearest };
+
 // An image known by its file. Creation checks the file's structure and reads its size, so code
 // without GL (unit tests, scene setup) gets real sizes, and reads the file's bytes, which a worker
 // thread then decodes and premultiplies while the scene is set up and faded in; the first draw in
@@ -65,6 +67,12 @@ class Texture2D : public RefCounted {
     // Deletes the GL texture now (when its context is current); the next draw uploads again.
     void releaseGLTexture();
 
+    // Sets how the texture is sampled, telling GL only on a change: GLES2 keeps the filter in
+    // the texture itself. The texture must be bound on the active texture unit.
+    void applyFilter(TextureFilter filter);
+    // Whether applyFilter(filter) would have to tell GL.
+    bool filterDiffers(TextureFilter filter) const { return !filterKnown_ || filter_ != filter; }
+
   protected:
     Texture2D() = default;
     ~Texture2D() override;
@@ -84,6 +92,9 @@ class Texture2D : public RefCounted {
     uint64_t contextId_ = 0;
     bool refused_ = false;
     bool opaque_ = false;
+    // The filter set on glName_; unknown for a texture adopted with setName.
+    TextureFilter filter_ = TextureFilter::Linear;
+    bool filterKnown_ = false;
 };
 
 // Reads a PNG's size after checking its structure; false when the file is not a usable PNG.

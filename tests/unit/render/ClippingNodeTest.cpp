@@ -1,3 +1,4 @@
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -142,6 +143,40 @@ TEST_F(ClippingNodeTest, ClipsDrawOnlyInsideTheirStencilAndNothingWhenItIsOffScr
     draw(scene);
     EXPECT_EQ(renderer_->lastFrameStats().drawCalls, drawCalls);
     EXPECT_TRUE(near(pixel(300, 600), kBlue, 0));
+}
+
+// The offscreen window holds a stencil buffer only for frames that clip (llvmpipe draws plain
+// frames on a faster path without one); a clipping frame after a plain one clips as the first.
+TEST_F(ClippingNodeTest, OnlyFramesThatClipHaveAStencilBuffer) {
+    auto stencilAttached = [&] {
+        GLint type = GL_NONE;
+        glBindFramebuffer(GL_FRAMEBUFFER, context_->getDefaultFramebuffer());
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        return type != GL_NONE;
+    };
+    Scene* plain = sceneOn(kBlue);
+    Scene* clipped = sceneOn(kBlue);
+    Node* twoSquares = Node::create();
+    for (float x : {100.0f, 500.0f}) {
+        LayerColor* square = LayerColor::create(kWhite, 50, 50);
+        square->setPosition(x, 100);
+        twoSquares->addChild(square);
+    }
+    ClippingNode* clip = ClippingNode::create(twoSquares);
+    clip->addChild(LayerColor::create(kGreen));
+    clipped->addChild(clip);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        draw(plain);
+        EXPECT_FALSE(stencilAttached()) << "plain frame";
+        EXPECT_TRUE(near(pixel(125, 125), kBlue, 0));
+        draw(clipped);
+        EXPECT_TRUE(stencilAttached()) << "clipping frame";
+        EXPECT_TRUE(near(pixel(125, 125), kGreen, 0));
+        EXPECT_TRUE(near(pixel(525, 125), kGreen, 0));
+        EXPECT_TRUE(near(pixel(300, 125), kBlue, 0)) << "between the squares";
+    }
 }
 
 // A rectangle on whole pixels clips like any stencil, down to the edge pixel, and a stencil

@@ -1,9 +1,12 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <thread>
+#include <tuple>
 
 #include "platform/core/Layer.hpp"
 #include "platform/core/Scene.hpp"
@@ -521,6 +524,205 @@ TEST_F(RendererTest, BatchesQuadsThatShareTextureProgramAndBlend) {
     draw(scene);
     EXPECT_TRUE(near(pixel(20 + 19 * 30, 20 + 9 * 30), kRed, 0));
     EXPECT_TRUE(near(pixel(20 + 19 * 30 + 10, 20 + 9 * 30), kBlack, 0));
+}
+
+// An 8 x 8 picture whose neighbouring texels differ in every channel, so any blend of two shows.
+constexpr int kChecks = 8;
+Color4B checkTexel(int x, int y) {
+    return {uint8_t(x * 36), uint8_t(y * 36), uint8_t((x * 5 + y * 3) % 8 * 36), 255};
+}
+
+// What GL's linear filter returns at texel coordinates (s, t), t = 0 the picture's top edge,
+// clamped to the edge.
+Color4B bilinearCheck(double s, double t) {
+    auto clampIndex = [](int i) { return std::clamp(i, 0, kChecks - 1); };
+    int x0 = int(std::floor(s - 0.5)), y0 = int(std::floor(t - 0.5));
+    double fx = s - 0.5 - x0, fy = t - 0.5 - y0;
+    double sum[4] = {0, 0, 0, 0};
+    for (auto [dx, dy, weight] : {std::tuple{0, 0, (1 - fx) * (1 - fy)},
+                                  {1, 0, fx * (1 - fy)},
+                                  {0, 1, (1 - fx) * fy},
+                                  {1, 1, fx * fy}}) {
+        Color4B c = checkTexel(clampIndex(x0 + dx), clampIndex(y0 + dy));
+        sum[0] += c.r * weight;
+        sum[1] += c.g * weight;
+        sum[2] += c.b * weight;
+        sum[3] += c.a * weight;
+    }
+    auto channel = [](double v) { return uint8_t(std::lround(v)); };
+    return {channel(sum[0]), channel(sum[1]), channel(sum[2]), channel(sum[3])};
+}
+
+GLint filterOf(Texture2D* texture) {
+    GLint filter = 0;
+    glBindTexture(GL_TEXTURE_2D, texture->getName());
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+    return filter;
+}
+
+class TextureFilterTest : public RendererTest {
+  protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        checks_ = RefPtr<Texture2D>(
+            Texture2D::createFromPixels(kChecks, kChecks, makeImage(kChecks, kChecks, checkTexel)));
+    }
+    void TearDown() override {
+        checks_.reset();
+        RendererTest::TearDown();
+    }
+
+    Sprite* checks(Scene* scene, Vec2 position, float scale = 1, float rotation = 0) {
+        Sprite* sprite = Sprite::createWithTexture(checks_.get());
+        sprite->setPosition(position);
+        sprite->setScale(scale);
+        sprite->setRotation(rotation);
+        scene->addChild(sprite);
+        return sprite;
+    }
+
+    // Every pixel of the window box from (left, bottom), `size` pixels wide and high, against
+    // the filter's result at the texel coordinates `texelAt` gives for the pixel's centre.
+    ::testing::AssertionResult drawsChecks(int left, int bottom, int size, int tolerance,
+                                           const std::function<Vec2(double, double)>& texelAt) {
+        for (int y = bottom; y < bottom + size; ++y)
+            for (int x = left; x < left + size; ++x) {
+                Vec2 st = texelAt(x + 0.5, y + 0.5);
+                auto result = near(pixel(x, y), bilinearCheck(st.x, st.y), tolerance);
+                if (!result) return result << " at pixel " << x << "," << y;
+            }
+        return ::testing::AssertionSuccess();
+    }
+
+    RefPtr<Texture2D> checks_;
+};
+
+// A quad that puts one texel on each whole pixel samples nearest and draws the picture's texels
+// exactly; a scaled quad, or one half a pixel off the grid, samples linearly and draws the blends.
+TEST_F(TextureFilterTest, TexelsOnWholePixelsSampleNearestAndAllOthersLinearly) {
+    struct Case {
+        const char* name;
+        Vec2 position;
+        float scale, rotation;
+        Size window;
+        GLint filter;
+        int tolerance;           // llvmpipe weighs linear samples in 1/256ths
+        int left, bottom, size;  // the box checked, in window pixels
+        // The texel coordinates at a window point.
+        std::function<Vec2(double x, double y)> texelAt;
+    };
+    const Case cases[] = {
+        {"one to one on whole pixels",
+         {104, 104},
+         1,
+         0,
+         {768, 1024},
+         GL_NEAREST,
+         0,
+         100,
+         100,
+         8,
+         [](double x, double y) { return Vec2(float(x - 100), float(108 - y)); }},
+        // The picture's right column along the top.
+        {"turned a quarter on whole pixels",
+         {104, 104},
+         1,
+         -90,
+         {768, 1024},
+         GL_NEAREST,
+         0,
+         100,
+         100,
+         8,
+         [](double x, double y) { return Vec2(float(y - 100), float(x - 100)); }},
+        {"half a pixel off the grid",
+         {104.5f, 104},
+         1,
+         0,
+         {768, 1024},
+         GL_LINEAR,
+         1,
+         101,
+         100,
+         7,
+         [](double x, double y) { return Vec2(float(x - 100.5), float(108 - y)); }},
+        {"scaled twice",
+         {108, 108},
+         2,
+         0,
+         {768, 1024},
+         GL_LINEAR,
+         2,
+         100,
+         100,
+         16,
+         [](double x, double y) { return Vec2(float((x - 100) / 2), float((116 - y) / 2)); }},
+        // The design size stretched over a larger window: a texel covers 1.25 pixels.
+        {"one to one in design space on a stretched window",
+         {104, 104},
+         1,
+         0,
+         {960, 1280},
+         GL_LINEAR,
+         2,
+         125,
+         125,
+         10,
+         [](double x, double y) { return Vec2(float((x - 125) / 1.25), float((135 - y) / 1.25)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(context_->resize(int(c.window.width), int(c.window.height)));
+        Scene* scene = sceneOn(kBlack);
+        checks(scene, c.position, c.scale, c.rotation);
+        draw(scene);
+        EXPECT_EQ(filterOf(checks_.get()), c.filter);
+        EXPECT_TRUE(drawsChecks(c.left, c.bottom, c.size, c.tolerance, c.texelAt));
+        AutoreleasePool::instance().drain();
+    }
+}
+
+// The filter is chosen per batch: a picture drawn both ways in one frame samples nearest for the
+// batch whose quads all sit on the pixel grid and linearly for any other, and a batch that mixes
+// the two samples linearly. Each frame leaves the picture set as its last batch used it.
+TEST_F(TextureFilterTest, EachBatchSamplesAsAllItsQuadsAllow) {
+    std::string other = png("other.png", 8, 8, solidImage(8, 8, kRed));
+    auto oneToOne = [](double x, double y) { return Vec2(float(x - 100), float(108 - y)); };
+    auto halfOff = [](double x, double y) { return Vec2(float(x - 200.5), float(108 - y)); };
+    struct Case {
+        const char* name;
+        bool between;  // another picture's sprite between the two
+        GLint filterAfter;
+        int drawCalls;
+    };
+    // Each case draws a frame of the picture on the grid only first, so the picture starts the
+    // frame sampled nearest.
+    const Case cases[] = {
+        {"two batches", true, GL_LINEAR, 4},
+        {"one batch of both", false, GL_LINEAR, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene* alone = sceneOn(kBlack);
+        checks(alone, {104, 104});
+        draw(alone);
+        ASSERT_EQ(filterOf(checks_.get()), GL_NEAREST);
+
+        Scene* scene = sceneOn(kBlack);
+        checks(scene, {104, 104});
+        if (c.between) {
+            Sprite* between = Sprite::create(other);
+            between->setPosition(400, 400);
+            scene->addChild(between);
+        }
+        checks(scene, {204.5f, 104});
+        draw(scene);
+        EXPECT_EQ(renderer_->lastFrameStats().drawCalls, c.drawCalls);
+        EXPECT_TRUE(drawsChecks(100, 100, kChecks, 0, oneToOne)) << "on the grid";
+        EXPECT_TRUE(drawsChecks(201, 100, kChecks - 1, 1, halfOff)) << "half a pixel off";
+        EXPECT_EQ(filterOf(checks_.get()), c.filterAfter);
+        AutoreleasePool::instance().drain();
+    }
 }
 
 TEST_F(RendererTest, DrawStatsReachTheTraceOnlyWhenEnabled) {
