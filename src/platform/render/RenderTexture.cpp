@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -272,7 +273,7 @@ void RenderTexture::releaseFramebuffer() {
     contextId_ = 0;
 }
 
-bool RenderTexture::bindTarget() {
+bool RenderTexture::bindTarget(bool stencil) {
     if (!GLContext::current()) {
         logNoContextOnce();
         return false;
@@ -282,16 +283,8 @@ bool RenderTexture::bindTarget() {
     if (contextId_ != GLContext::currentId() || attachedTexture_ != name) {
         releaseFramebuffer();
         glGenFramebuffers(1, &framebuffer_);
-        glGenRenderbuffers(1, &depthStencil_);
-        glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width_, height_);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                  depthStencil_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  depthStencil_);
         contextId_ = GLContext::currentId();
         attachedTexture_ = name;
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
@@ -300,10 +293,29 @@ bool RenderTexture::bindTarget() {
             return false;
         }
         glClearColor(0, 0, 0, 0);
-        glClearStencil(0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    // Only clipping draws with the stencil. Most targets never need one: its storage is as large
+    // as the picture's, and a target without it rasterises faster.
+    if (stencil && !depthStencil_) {
+        glGenRenderbuffers(1, &depthStencil_);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width_, height_);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  depthStencil_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  depthStencil_);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            logf("render", "render texture %dx%d: incomplete framebuffer", width_, height_);
+            releaseFramebuffer();
+            return false;
+        }
+        glStencilMask(0xff);
+        glClearStencil(0);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
     glViewport(0, 0, width_, height_);
     return true;
 }
@@ -346,7 +358,10 @@ void RenderTexture::flush() {
     }
     {
         TargetScope scope(*renderer);
-        if (bindTarget())
+        const auto& commands = queue_.commands();
+        bool clips = std::any_of(commands.begin(), commands.end(),
+                                 [](const RenderQueue::Command& c) { return !c.isQuad; });
+        if (bindTarget(clips))
             renderer->drawQueue(queue_, Mat4::ortho(0, float(width_), 0, float(height_)));
     }
     queue_.clear();

@@ -78,8 +78,9 @@ class RenderTexture : public Node {
     bool initWithSize(int width, int height);
 
   private:
-    // Binds the texture's framebuffer and viewport; false without GL.
-    bool bindTarget();
+    // Binds the texture's framebuffer and viewport, with a depth/stencil buffer when `stencil`
+    // (made at the first draw that clips); false without GL.
+    bool bindTarget(bool stencil = false);
     void save(const std::string& name, SaveCompletion completion,
               PixelsCompletion pixelsCompletion);
     void flush();

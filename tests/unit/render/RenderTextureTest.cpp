@@ -9,6 +9,7 @@
 #include "platform/core/Scene.hpp"
 #include "platform/core/Sprite.hpp"
 #include "platform/core/Stage.hpp"
+#include "platform/render/ClippingNode.hpp"
 #include "platform/render/RenderTexture.hpp"
 #include "platform/storage/FileUtils.hpp"
 #include "unit/render/RenderTestSupport.hpp"
@@ -248,6 +249,44 @@ TEST_F(RenderTextureTest, ASaveKeepingPixelsHandsOverWhatTheFileHolds) {
     EXPECT_TRUE(near(at(kept, 32, 16), {0, 0, 255, 128}, 2)) << "straight alpha";
     EXPECT_TRUE(refused.rgba.empty());
     EXPECT_EQ(refused.width, 0);
+}
+
+// A target gets its stencil only when something clips into it: one that has drawn plainly, been
+// saved and cleared, then clips, clips exactly, and the plain drawing before was unaffected.
+TEST_F(RenderTextureTest, ATargetThatStartsToClipLaterClipsExactly) {
+    sceneWithSquares();
+    RefPtr<RenderTexture> rt(RenderTexture::create(64, 32));
+    rt->begin();
+    rt->visitNode(red_);
+    rt->end();
+    Image plain = rt->newImage();
+    EXPECT_TRUE(near(at(plain, 8, 8), kRed, 0));
+    EXPECT_TRUE(near(at(plain, 40, 24), kClear, 0));
+
+    // A 16 x 16 square stencil at 24..39 x 8..23 over a white content filling the target.
+    Sprite* stencil = Sprite::create(png("stencil.png", 16, 16, solidImage(16, 16, kWhite)));
+    stencil->setPosition(32, 16);
+    ClippingNode* clip = ClippingNode::create(stencil);
+    Sprite* content = Sprite::create(png("content.png", 64, 32, solidImage(64, 32, kWhite)));
+    content->setPosition(32, 16);
+    clip->addChild(content);
+    Layer* holder = Layer::create();
+    holder->addChild(clip);
+    scene_->addChild(holder);
+
+    rt->clear(0, 0, 0, 0);
+    rt->begin();
+    rt->visitNode(clip);
+    rt->end();
+    Image clipped = rt->newImage();
+    struct Probe {
+        int x, y;
+        Color4B expected;
+    };
+    for (Probe p :
+         {Probe{24, 8, kWhite}, Probe{39, 23, kWhite}, Probe{32, 16, kWhite}, Probe{23, 16, kClear},
+          Probe{40, 16, kClear}, Probe{32, 7, kClear}, Probe{32, 24, kClear}, Probe{2, 2, kClear}})
+        EXPECT_TRUE(near(at(clipped, p.x, p.y), p.expected, 0)) << p.x << "," << p.y;
 }
 
 }  // namespace
