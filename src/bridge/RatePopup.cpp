@@ -36,9 +36,6 @@ constexpr Vec2 kClosePlace{537, 368};
 bool idle(const Node* n) {
     return n->getNumberOfRunningActions() == 0;
 }
-bool hit(const Node* n, Vec2 p) {
-    return n->getBoundingBox().containsPoint(p);
-}
 
 // The prompt is gone at once; the flag follows 0.3 s later so the closing tap does not also act
 // on the scene below.
@@ -170,21 +167,21 @@ void RatePopup::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     AudioEngine& audio = AudioEngine::instance();
     CommanBridge* bridge = CommanBridge::getInstance();
 
-    if (hit(contact_button_, p) && idle(contact_button_)) {
+    if (layout::hits(contact_button_, p) && idle(contact_button_)) {
         audio.playEffect("tap button.mp3");
         jellyEffect(contact_button_);
         bridge->contactUs();
-    } else if (hit(rate_button_, p) && idle(rate_button_)) {
+    } else if (layout::hits(rate_button_, p) && idle(rate_button_)) {
         audio.playEffect("tap button.mp3");
         jellyEffect(rate_button_);
         bridge->giveRate();
-    } else if (hit(close_button_, p) && idle(close_button_)) {
+    } else if (layout::hits(close_button_, p) && idle(close_button_)) {
         audio.playEffect("tap button.mp3");
         jellyEffect(close_button_);
         bridge->Remove_ReviewPopUP();
     } else {
         for (int n = 1; n <= 5; ++n) {
-            if (!hit(stars_[n - 1], p)) continue;
+            if (!layout::hits(stars_[n - 1], p)) continue;
             if (n != rating_) setRating(n);
             break;
         }

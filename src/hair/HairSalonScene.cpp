@@ -295,9 +295,7 @@ void HairSalonScene::onTouchesBegan(const std::vector<Touch*>& touches, Event*) 
 
 void HairSalonScene::pick(Vec2 p) {
     for (int i = 1; i <= kHairItemCount; ++i) {
-        if (!items[i]->getBoundingBox().containsPoint(p) || items[i]->getOpacity() != 255 ||
-            touch_locked)
-            continue;
+        if (!layout::hits(items[i], p) || items[i]->getOpacity() != 255 || touch_locked) continue;
         touch_locked = true;
         stopAndHide(hand_hint);
         tool_no = i;

@@ -232,9 +232,7 @@ bool Dress_up::pickItem(Vec2 end, Vec2 world) {
 void Dress_up::switchCategory(Vec2 end) {
     for (int b = 0; b < kCategoryCount; ++b) {
         if (b == current_category_) continue;
-        if (!buttons_[b]->getBoundingBox().containsPoint(end) ||
-            buttons_[b]->getOpacity() != kActive)
-            continue;
+        if (!layout::hits(buttons_[b], end) || buttons_[b]->getOpacity() != kActive) continue;
 
         if (b == kDress) {
             wearDress(true);

@@ -225,11 +225,9 @@ void Makup_up::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     began_point_ = p;
     // A press while the pages still slide is ignored; an arrow at the end of the row is dimmed.
     if (page_container_->getNumberOfRunningActions() != 0) return;
-    if (right_arrow_->getBoundingBox().containsPoint(p) &&
-        right_arrow_->getOpacity() == kArrowActive) {
+    if (layout::hits(right_arrow_, p) && right_arrow_->getOpacity() == kArrowActive) {
         turnPage(+1);
-    } else if (left_arrow_->getBoundingBox().containsPoint(p) &&
-               left_arrow_->getOpacity() == kArrowActive) {
+    } else if (layout::hits(left_arrow_, p) && left_arrow_->getOpacity() == kArrowActive) {
         turnPage(-1);
     }
 }
@@ -290,9 +288,7 @@ void Makup_up::switchCategory(Vec2 end) {
         if (b == current_category_) continue;
         // Every page's buttons are tested in their own page's space, so the ones under the
         // finger on other pages are told apart by their opacity alone.
-        if (!buttons_[b]->getBoundingBox().containsPoint(end) ||
-            buttons_[b]->getOpacity() != kOnPage)
-            continue;
+        if (!layout::hits(buttons_[b], end) || buttons_[b]->getOpacity() != kOnPage) continue;
 
         buttons_[current_category_]->stopAllActions();
         startPulse(buttons_[b], 0);

@@ -71,7 +71,7 @@ int StyleScene::tappedEntry(Vec2 start, Vec2 end, Vec2 world, const Node* panel,
     if (!view.containsPoint(panel->convertToNodeSpace(world))) return 0;
     const Vec2 p = list->convertToNodeSpace(world) - list->getContentOffset();
     for (int i = 1; i <= kItemsPerCategory; ++i)
-        if (i != skip && entries[i - 1]->getBoundingBox().containsPoint(p)) return i;
+        if (i != skip && layout::hits(entries[i - 1], p)) return i;
     return 0;
 }
 

@@ -33,10 +33,6 @@ constexpr StylePicture kPictures[3] = {
 };
 constexpr int kFullAdRequestTag = 700;
 
-bool hit(const Node* node, Vec2 p) {
-    return node->getBoundingBox().containsPoint(p);
-}
-
 }  // namespace
 
 Scene* Hair_Level::createScene() {
@@ -105,7 +101,7 @@ void Hair_Level::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
 
     for (int n = 1; n <= 3; ++n) {
         Sprite* picture = pictures_[n - 1];
-        if (!hit(picture, p)) continue;
+        if (!layout::hits(picture, p)) continue;
         const StylePicture& style = kPictures[n - 1];
         Scene* salon = createGameScene(style.scene);
         if (!salon) return;
@@ -117,7 +113,7 @@ void Hair_Level::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
         stage.replaceSceneWithFade(salon, style.fade);
         return;
     }
-    if (hit(home_button_, p)) {
+    if (layout::hits(home_button_, p)) {
         AudioEngine::instance().playEffect("tap button.mp3");
         stage.eventDispatcher().setEnabled(false);
         home_button_->runAction(layout::pressBounce());

@@ -27,10 +27,6 @@ constexpr uint8_t kEndOfRowAtEntry = 180;
 constexpr uint8_t kEndOfRowAfterStep = 150;
 constexpr int kFullAdRequestTag = 700;
 
-bool hit(const Node* node, Vec2 p) {
-    return node->getBoundingBox().containsPoint(p);
-}
-
 Action* cardArrives(float turn, float seconds) {
     return Sequence::create(
         DelayTime::create(0.5f),
@@ -138,17 +134,17 @@ void Level_Screen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     Vec2 p = convertToNodeSpace(touches.front()->getLocation());
 
     auto idle = [](const Node* n) { return n->getNumberOfRunningActions() == 0; };
-    if (hit(next_arrow_, p) && next_arrow_->getOpacity() == kActive && idle(next_arrow_) &&
+    if (layout::hits(next_arrow_, p) && next_arrow_->getOpacity() == kActive && idle(next_arrow_) &&
         current_card_ < kCardCount) {
         stepCard(+1);
         return;
     }
-    if (hit(previous_arrow_, p) && previous_arrow_->getOpacity() == kActive &&
+    if (layout::hits(previous_arrow_, p) && previous_arrow_->getOpacity() == kActive &&
         idle(previous_arrow_) && current_card_ > 1) {
         stepCard(-1);
         return;
     }
-    if (hit(home_button_, p)) {
+    if (layout::hits(home_button_, p)) {
         AudioEngine::instance().playEffect("tap button.mp3");
         touch_listener_->setEnabled(false);
         home_button_->runAction(layout::pressBounce());
@@ -159,7 +155,7 @@ void Level_Screen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (current_card_ >= 1 && current_card_ <= kCardCount) {
         const int n = current_card_;
         Sprite* card = cards_[n - 1];
-        if (!hit(card, p) || !idle(card)) return;
+        if (!layout::hits(card, p) || !idle(card)) return;
         curr_level_no = n;
         scheduleOnce([this](float dt) { ViewRedirect(dt); }, 0.6f, "ViewRedirect");
         AudioEngine::instance().playEffect("particle_sparkle.mp3");

@@ -35,10 +35,6 @@ Action* idleLoop(Vec2 target, float moveSeconds, float jumpHeight) {
     }));
 }
 
-bool hit(const Node* node, Vec2 p) {
-    return node->getBoundingBox().containsPoint(p);
-}
-
 }  // namespace
 
 Scene* Main_Screen::createScene() {
@@ -152,12 +148,12 @@ void Main_Screen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     Vec2 p = convertToNodeSpace(touches.back()->getLocation());
     AudioEngine& audio = AudioEngine::instance();
 
-    if (hit(title_, p)) {
+    if (layout::hits(title_, p)) {
         touch_listener_->setEnabled(false);
         audio.playEffect("title.mp3");
         setTouchOnAfter(2.0f);
         title_->runAction(layout::pressBounce());
-    } else if (hit(sound_button_, p)) {
+    } else if (layout::hits(sound_button_, p)) {
         touch_listener_->setEnabled(false);
         setTouchOnAfter(1.0f);
         sound_button_->runAction(layout::pressBounce());
@@ -171,14 +167,14 @@ void Main_Screen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
             setMusicStatus(1);
             setSoundStatus(1);
         }
-    } else if (hit(play_button_, p)) {
+    } else if (layout::hits(play_button_, p)) {
         touch_listener_->setEnabled(false);
         audio.playEffect("particle_sparkle.mp3");
         play_button_->runAction(layout::pressBounce());
         burst_->setPosition(play_button_->getPosition());
         burst_->resetSystem();
         Stage::instance().replaceSceneWithFade(Level_Screen::createScene(), 0.5f);
-    } else if (hit(more_apps_button_, p)) {
+    } else if (layout::hits(more_apps_button_, p)) {
         touch_listener_->setEnabled(false);
         more_apps_button_->runAction(layout::pressBounce());
         setTouchOnAfter(1.0f);

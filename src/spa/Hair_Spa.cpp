@@ -245,8 +245,7 @@ void Hair_Spa::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
 void Hair_Spa::pickUp(Vec2 p) {
     for (int t = kFirstTool; t <= kLastIcon; ++t) {
         Sprite* icon = icons_[t];
-        if (!icon->getBoundingBox().containsPoint(p) || icon->getOpacity() != 255 || touch_lock_)
-            continue;
+        if (!layout::hits(icon, p) || icon->getOpacity() != 255 || touch_lock_) continue;
         touch_lock_ = true;
         current_tool_ = t;
         const SpaTool& tool = spaTool(t);
@@ -257,7 +256,7 @@ void Hair_Spa::pickUp(Vec2 p) {
     }
     // The eye pieces lie on the panel or on the face and are taken without the lock.
     for (int t : {14, 23, 18, 24}) {
-        if (tools_[t]->getBoundingBox().containsPoint(p) && tools_[t]->getOpacity() == 255) {
+        if (layout::hits(tools_[t], p) && tools_[t]->getOpacity() == 255) {
             current_tool_ = t;
             return;
         }
