@@ -57,6 +57,10 @@ bool hits(const Node* node, Vec2 point) {
     return node->getBoundingBox().containsPoint(point);
 }
 
+Vec2 lastTouchIn(const Node* layer, const std::vector<Touch*>& touches) {
+    return layer->convertToNodeSpace(touches.back()->getLocation());
+}
+
 bool touchHits(const Node* node, const Touch* touch) {
     const Vec2 local = node->convertTouchToNodeSpace(touch);
     const Size size = node->getContentSize();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Types.hpp"
 
@@ -32,6 +33,8 @@ lumi::Action* pulseAfter(float delay, float baseScale, float factor);
 
 // Whether `point`, in the space of the node's parent, lies in the node's bounding box.
 bool hits(const lumi::Node* node, lumi::Vec2 point);
+// The last touch of an event, in the layer's node space.
+lumi::Vec2 lastTouchIn(const lumi::Node* layer, const std::vector<lumi::Touch*>& touches);
 // Whether the touch lies on the node's own rectangle (0, 0, width, height) in its node space.
 bool touchHits(const lumi::Node* node, const lumi::Touch* touch);
 // A finger that travels this far or more between down and up was dragging, not tapping.

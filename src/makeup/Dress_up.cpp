@@ -66,10 +66,6 @@ constexpr uint8_t kActive = 255;
 // Input stays off this long after a category switch.
 constexpr float kSwitchLock = 0.75f;
 
-Vec2 lastTouchInLayer(const Node* layer, const std::vector<Touch*>& touches) {
-    return layer->convertToNodeSpace(touches.back()->getLocation());
-}
-
 Vec2 buttonTarget(int c) {
     return layout::point(65, 860 - 100.0f * c);
 }
@@ -195,14 +191,14 @@ void Dress_up::wearDress(bool dress) {
 
 void Dress_up::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty()) return;
-    began_point_ = lastTouchInLayer(this, touches);
+    began_point_ = layout::lastTouchIn(this, touches);
 }
 
 void Dress_up::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
 
 void Dress_up::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty()) return;
-    const Vec2 end = lastTouchInLayer(this, touches);
+    const Vec2 end = layout::lastTouchIn(this, touches);
     if (!pickItem(end, touches.back()->getLocation())) switchCategory(end);
 }
 

@@ -79,10 +79,6 @@ constexpr uint8_t kOffPage = 254;
 constexpr uint8_t kArrowActive = 255;
 constexpr uint8_t kArrowAtEnd = 150;
 
-Vec2 lastTouchInLayer(const Node* layer, const std::vector<Touch*>& touches) {
-    return layer->convertToNodeSpace(touches.back()->getLocation());
-}
-
 }  // namespace
 
 Makup_up::Makup_up() : StyleScene(kVoices) {}
@@ -221,7 +217,7 @@ void Makup_up::addItemLayer(int c) {
 
 void Makup_up::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty()) return;
-    const Vec2 p = lastTouchInLayer(this, touches);
+    const Vec2 p = layout::lastTouchIn(this, touches);
     began_point_ = p;
     // A press while the pages still slide is ignored; an arrow at the end of the row is dimmed.
     if (page_container_->getNumberOfRunningActions() != 0) return;
@@ -250,7 +246,7 @@ void Makup_up::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
 
 void Makup_up::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty()) return;
-    const Vec2 end = lastTouchInLayer(this, touches);
+    const Vec2 end = layout::lastTouchIn(this, touches);
     if (!pickItem(end, touches.back()->getLocation())) switchCategory(end);
 
     bool all = true;

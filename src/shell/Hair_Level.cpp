@@ -96,7 +96,7 @@ void Hair_Level::enableKeypad(float) {
 
 void Hair_Level::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty() || isReviewRunning) return;
-    Vec2 p = convertToNodeSpace(touches.back()->getLocation());
+    Vec2 p = layout::lastTouchIn(this, touches);
     Stage& stage = Stage::instance();
 
     for (int n = 1; n <= 3; ++n) {

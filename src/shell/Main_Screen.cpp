@@ -145,7 +145,7 @@ void Main_Screen::setTouchOnAfter(float delay) {
 
 void Main_Screen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty()) return;
-    Vec2 p = convertToNodeSpace(touches.back()->getLocation());
+    Vec2 p = layout::lastTouchIn(this, touches);
     AudioEngine& audio = AudioEngine::instance();
 
     if (layout::hits(title_, p)) {

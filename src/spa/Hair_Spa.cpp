@@ -239,7 +239,7 @@ void Hair_Spa::touch_Ture(float) {
 
 void Hair_Spa::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty()) return;
-    pickUp(convertToNodeSpace(touches.back()->getLocation()));
+    pickUp(layout::lastTouchIn(this, touches));
 }
 
 void Hair_Spa::pickUp(Vec2 p) {

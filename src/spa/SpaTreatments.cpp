@@ -29,7 +29,7 @@ void playSparkle() {
 
 void Hair_Spa::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty() || current_tool_ == 0) return;
-    const Vec2 p = convertToNodeSpace(touches.back()->getLocation());
+    const Vec2 p = layout::lastTouchIn(this, touches);
     const int t = current_tool_;
     switch (spaTool(t).family) {
         case SpaFamily::Mask:
