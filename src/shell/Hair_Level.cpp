@@ -121,13 +121,9 @@ void Hair_Level::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     }
 }
 
-void Hair_Level::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {
-    if (!touches.empty()) convertToNodeSpace(touches.back()->getLocation());
-}
+void Hair_Level::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
 
-void Hair_Level::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
-    if (!touches.empty()) convertToNodeSpace(touches.back()->getLocation());
-}
+void Hair_Level::onTouchesEnded(const std::vector<Touch*>&, Event*) {}
 
 // As on the activity chooser: leaving takes the pending interstitial request along.
 void Hair_Level::onExitTransitionDidStart() {

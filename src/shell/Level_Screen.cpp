@@ -166,13 +166,9 @@ void Level_Screen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     }
 }
 
-void Level_Screen::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {
-    if (!touches.empty()) convertToNodeSpace(touches.front()->getLocation());
-}
+void Level_Screen::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
 
-void Level_Screen::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
-    if (!touches.empty()) convertToNodeSpace(touches.front()->getLocation());
-}
+void Level_Screen::onTouchesEnded(const std::vector<Touch*>&, Event*) {}
 
 void Level_Screen::onKeyReleased(KeyCode key, Event*) {
     if (key != KeyCode::Back) return;

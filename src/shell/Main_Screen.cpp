@@ -183,13 +183,9 @@ void Main_Screen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     }
 }
 
-void Main_Screen::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {
-    if (!touches.empty()) convertToNodeSpace(touches.back()->getLocation());
-}
+void Main_Screen::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
 
-void Main_Screen::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
-    if (!touches.empty()) convertToNodeSpace(touches.back()->getLocation());
-}
+void Main_Screen::onTouchesEnded(const std::vector<Touch*>&, Event*) {}
 
 void Main_Screen::onKeyReleased(KeyCode key, Event*) {
     if (key != KeyCode::Back || isReviewRunning) return;
