@@ -31,6 +31,10 @@ Vec2 point(float x, float y) {
     return {x * rx(), y * ry()};
 }
 
+Vec2 point(Vec2 design) {
+    return point(design.x, design.y);
+}
+
 Action* pressBounce() {
     return Sequence::create(ScaleTo::create(0.2f, 0.9f * rx(), 0.9f * ry()),
                             ScaleTo::create(0.2f, rx(), ry()));

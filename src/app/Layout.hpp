@@ -21,6 +21,7 @@ float ry();
 float scale();
 // A design point placed by the ratios.
 lumi::Vec2 point(float x, float y);
+lumi::Vec2 point(lumi::Vec2 design);
 
 // A tapped button's reaction: down to 0.9 of the ratios and back, 0.2 s each.
 lumi::Action* pressBounce();

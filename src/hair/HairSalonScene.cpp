@@ -76,10 +76,6 @@ constexpr const char* kClosingPraise[5] = {
 // Where the conditioner and shower hints rub over the hair.
 const std::vector<Vec2> kRubMoves = {{367, 614}, {365, 470}, {460, 730}, {460, 440}};
 
-Vec2 pt(Vec2 design) {
-    return layout::point(design.x, design.y);
-}
-
 void play(const char* file, bool loop = false) {
     AudioEngine::instance().playEffect(file, loop);
 }
@@ -308,7 +304,8 @@ void HairSalonScene::pick(Vec2 p) {
             arrow1_hand->setPosition(62, 116);
             later(&HairSalonScene::hand_indigatiom, 0.5f, "hand_indigatiom");
         } else if (i >= kFirstFragrance) {
-            circle_hint->setPosition(pt(i < kFirstFinish ? kFragranceCircle : kFinishCircle));
+            circle_hint->setPosition(
+                layout::point(i < kFirstFinish ? kFragranceCircle : kFinishCircle));
             circle_hint->setVisible(true);
             play(kClick);
         } else if (i == kCream || i == kSpray) {
@@ -320,7 +317,7 @@ void HairSalonScene::pick(Vec2 p) {
 void HairSalonScene::pickBand(const BandItem& band) {
     for (const CirclePlace& c : band.circle)
         if (c.stroke == 0 || c.stroke == stroke_no) {
-            circle_hint->setPosition(pt(c.place));
+            circle_hint->setPosition(layout::point(c.place));
             break;
         }
     circle_hint->setVisible(true);
@@ -631,7 +628,7 @@ void HairSalonScene::tool_effect() {
 }
 
 void HairSalonScene::placeSecondArrow(const StrokeEntry& e) {
-    arrow2->setPosition(pt(e.place));
+    arrow2->setPosition(layout::point(e.place));
     applyScale(arrow2, e.scale);
     if (e.rotate) arrow2->setRotation(e.rotation);
 }
@@ -640,7 +637,7 @@ void HairSalonScene::arrow_Effect() {
     const StrokeEntry* e = strokeEntry(table_, stroke_no);
     if (!e) return;
     if (e->arrow == StrokeArrow::First) {
-        arrow1->setPosition(pt(e->place));
+        arrow1->setPosition(layout::point(e->place));
         arrow1->setRotation(30);
     } else if (e->arrow == StrokeArrow::Second) {
         placeSecondArrow(*e);
@@ -714,12 +711,12 @@ void HairSalonScene::hand_indigatiom(float) {
     auto design = [](std::initializer_list<Vec2> points) {
         std::vector<Vec2> out;
         for (Vec2 p : points)
-            out.push_back(pt(p));
+            out.push_back(layout::point(p));
         return out;
     };
     std::vector<Vec2> rub;
     for (Vec2 m : kRubMoves)
-        rub.push_back(pt(m));
+        rub.push_back(layout::point(m));
 
     switch (step_no) {
         case 0:
@@ -747,9 +744,10 @@ void HairSalonScene::hand_indigatiom(float) {
                 hand_hint->stopAllActions();
                 for (const PinHint& h : table_.pinHints) {
                     if (h.stroke != stroke_no) continue;
-                    circle_hint->setPosition(pt(h.circle));
+                    circle_hint->setPosition(layout::point(h.circle));
                     const Vec2 c = circle_hint->getPosition();
-                    loopHand(hand_hint, pt(h.start), 0, {c + layout::point(4, -4)}, 2.0f);
+                    loopHand(hand_hint, layout::point(h.start), 0, {c + layout::point(4, -4)},
+                             2.0f);
                     break;
                 }
                 sound_effect(0);
@@ -761,7 +759,7 @@ void HairSalonScene::hand_indigatiom(float) {
         case 5:
             sound_effect(0);
             if (table_.bandHintToCircle) {
-                circle_hint->setPosition(pt(table_.bandCircle));
+                circle_hint->setPosition(layout::point(table_.bandCircle));
                 const Vec2 c = circle_hint->getPosition();
                 loopHand(hand_hint, layout::point(509, 61), 0, {c + layout::point(4, -4)}, 2.0f);
             } else {
@@ -770,7 +768,7 @@ void HairSalonScene::hand_indigatiom(float) {
             break;
         case 6:
             sound_effect(0);
-            hand_hint->setPosition(pt(table_.sprayHintStart));
+            hand_hint->setPosition(layout::point(table_.sprayHintStart));
             loopHand(hand_hint, layout::point(690, 124), 0,
                      design({{301, 768}, {404, 558}, {505, 748}}), 0.5f);
             break;

@@ -90,7 +90,7 @@ bool Dress_up::init() {
     for (int c = 0; c < kCategoryCount; ++c)
         button_positions_[c] = buttonTarget(c);
     for (int k = 0; k < kLayerCount; ++k)
-        layer_positions_[k] = layout::point(kLayers[k].position.x, kLayers[k].position.y);
+        layer_positions_[k] = layout::point(kLayers[k].position);
     body_position_ = layout::point(424, 524);
     under_layer_position_ = layout::point(376, 867);
 

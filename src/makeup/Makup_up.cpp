@@ -140,8 +140,7 @@ bool Makup_up::init() {
     addChild(left_arrow_);
 
     for (int c = 0; c < kCategoryCount; ++c)
-        button_positions_[c] =
-            layout::point(kCategories[c].buttonPosition.x, kCategories[c].buttonPosition.y);
+        button_positions_[c] = layout::point(kCategories[c].buttonPosition);
 
     eye_background_ = Sprite::create("mack_Eye_Back.png");
     eye_background_->setScale(rx, ry);
@@ -207,7 +206,7 @@ void Makup_up::addItemLayer(int c) {
         hueLayer(layout::format("makeup_use_item_%d_%d.png", c + 1, *cat.counter));
     item_layers_[c] = layer;
     if (!layer) return;
-    layer->setPosition(layout::point(cat.itemPosition.x, cat.itemPosition.y));
+    layer->setPosition(layout::point(cat.itemPosition));
     layer->setScale(layout::scale());
     setLayerHue(layer, MakeUpItemColor[c + 1]);
     addChild(layer);

@@ -68,11 +68,11 @@ bool Hair_Level::init() {
     for (int n = 1; n <= 3; ++n) {
         const StylePicture& p = kPictures[n - 1];
         Sprite* picture = Sprite::create(layout::format("Level_%d.png", n));
-        picture->setPosition(layout::point(p.start.x, p.start.y));
+        picture->setPosition(layout::point(p.start));
         picture->setScale(s);
         addChild(picture);
-        picture->runAction(Sequence::create(
-            DelayTime::create(p.delay), MoveTo::create(0.5f, layout::point(p.rest.x, p.rest.y))));
+        picture->runAction(Sequence::create(DelayTime::create(p.delay),
+                                            MoveTo::create(0.5f, layout::point(p.rest))));
         pictures_[n - 1] = picture;
     }
 

@@ -66,7 +66,7 @@ bool Main_Screen::init() {
     for (int i = 0; i < 5; ++i) {
         shines_[i] = Sprite::create("shine_1.png");
         shines_[i]->setScale(0);
-        shines_[i]->setPosition(layout::point(kShinePlaces[i].x, kShinePlaces[i].y));
+        shines_[i]->setPosition(layout::point(kShinePlaces[i]));
         title_->addChild(shines_[i], 2);
     }
 

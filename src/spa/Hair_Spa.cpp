@@ -25,10 +25,6 @@ constexpr float kGoneX = -500;
 // Icons and hand tools wait right of the screen until their group enters.
 constexpr float kWaitingX = 1500;
 
-Vec2 design(Vec2 p) {
-    return layout::point(p.x, p.y);
-}
-
 }  // namespace
 
 Vec2 Hair_Spa::offScreenPoint() {
@@ -48,7 +44,7 @@ Hair_Spa* Hair_Spa::create() {
 Sprite* Hair_Spa::addSprite(const char* image, Vec2 at, int z) {
     Sprite* sprite = Sprite::create(image);
     sprite->setScale(layout::rx(), layout::ry());
-    sprite->setPosition(design(at));
+    sprite->setPosition(layout::point(at));
     addChild(sprite, z);
     return sprite;
 }
@@ -80,8 +76,8 @@ bool Hair_Spa::init() {
     buildTools();
 
     for (int k = 0; k < 2; ++k) {
-        eye_slots_[k] = design(kEyeSlots[k]);
-        dark_circle_slots_[k] = design(kDarkCircleSlots[k]);
+        eye_slots_[k] = layout::point(kEyeSlots[k]);
+        dark_circle_slots_[k] = layout::point(kDarkCircleSlots[k]);
     }
 
     complete_particle_ = ParticleSystem::create("New_Event_Complete.plist");
@@ -150,7 +146,7 @@ void Hair_Spa::buildTools() {
     const float s = layout::scale();
     for (int t = kFirstTool; t <= kLastTool; ++t) {
         const SpaTool& tool = spaTool(t);
-        rests_[t] = tool.restOffScreen ? offScreenPoint() : design(tool.rest);
+        rests_[t] = tool.restOffScreen ? offScreenPoint() : layout::point(tool.rest);
     }
 
     auto addTool = [this](int t, float y) {
@@ -208,8 +204,9 @@ void Hair_Spa::Penal_Slide(float) {
     for (int t : group.icons) {
         if (!t) continue;
         ++place;
-        icons_[t]->runAction(Sequence::create(DelayTime::create(iconEntryDelay(place)),
-                                              MoveTo::create(0.5f, design(spaTool(t).slot))));
+        icons_[t]->runAction(
+            Sequence::create(DelayTime::create(iconEntryDelay(place)),
+                             MoveTo::create(0.5f, layout::point(spaTool(t).slot))));
     }
     for (int t : group.handTools)
         if (t)
@@ -218,7 +215,7 @@ void Hair_Spa::Penal_Slide(float) {
 
     if (step_ == kFirstStep)
         for (int k = 1; k <= kDropCount; ++k)
-            drops_[k - 1]->setPosition(design(dropSpot(k)));
+            drops_[k - 1]->setPosition(layout::point(dropSpot(k)));
     if (step_ == kLastStep && settings_panel_) settings_panel_->penal_open();
 }
 
