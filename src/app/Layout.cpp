@@ -61,6 +61,10 @@ bool hits(const Node* node, Vec2 point) {
     return node->getBoundingBox().containsPoint(point);
 }
 
+bool overlaps(const Node* a, const Node* b) {
+    return a->getBoundingBox().intersectsRect(b->getBoundingBox());
+}
+
 Vec2 lastTouchIn(const Node* layer, const std::vector<Touch*>& touches) {
     return layer->convertToNodeSpace(touches.back()->getLocation());
 }

@@ -34,6 +34,8 @@ lumi::Action* pulseAfter(float delay, float baseScale, float factor);
 
 // Whether `point`, in the space of the node's parent, lies in the node's bounding box.
 bool hits(const lumi::Node* node, lumi::Vec2 point);
+// Whether the bounding boxes of two nodes of one parent overlap.
+bool overlaps(const lumi::Node* a, const lumi::Node* b);
 // The last touch of an event, in the layer's node space.
 lumi::Vec2 lastTouchIn(const lumi::Node* layer, const std::vector<lumi::Touch*>& touches);
 // Whether the touch lies on the node's own rectangle (0, 0, width, height) in its node space.

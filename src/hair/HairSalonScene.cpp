@@ -80,10 +80,6 @@ void play(const char* file, bool loop = false) {
     AudioEngine::instance().playEffect(file, loop);
 }
 
-bool meets(const Node* a, const Node* b) {
-    return a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
-
 void stopAndHide(Node* node) {
     node->stopAllActions();
     node->setVisible(false);
@@ -360,7 +356,7 @@ void HairSalonScene::rubConditioner(Vec2 p) {
     held[kCream]->setPosition(p);
     tip->setPosition(p.x - 40, p.y + 70);
     stopAndHide(hand_hint);
-    if (!meets(tip, cream) || cream->getOpacity() == 255) return;
+    if (!layout::overlaps(tip, cream) || cream->getOpacity() == 255) return;
     playRubSound("soap rub.mp3");
     if (cream->getOpacity() < 250) {
         cream->setOpacity(uint8_t(cream->getOpacity() + 1));
@@ -387,7 +383,7 @@ void HairSalonScene::shower(Vec2 p) {
     shower_particle->setPosition(p.x - 10, p.y + 90);
     tip->setPosition(p.x - 125, p.y + 1);
     stopAndHide(hand_hint);
-    if (!meets(tip, cream) || cream->getTag() != kCreamOn) return;
+    if (!layout::overlaps(tip, cream) || cream->getTag() != kCreamOn) return;
     if (cream->getOpacity() >= 26) {
         cream->setOpacity(uint8_t(cream->getOpacity() - 1));
         return;
@@ -420,7 +416,7 @@ void HairSalonScene::comb(Vec2 p, Vec2 world) {
     const Size size = tip->getContentSize();
     CheckpointTags tags = tagsOf(arrow1_points);
     StrokeStep step = advanceCheckpoints(
-        tags, meets(tip, arrow1),
+        tags, layout::overlaps(tip, arrow1),
         probe({q.x - 60 * layout::rx(), q.y + 50 * layout::ry()}, size, arrow1_points),
         StrokeTool::Comb);
     setTags(arrow1_points, tags);
@@ -438,8 +434,8 @@ void HairSalonScene::fingerStroke(Vec2 p, Vec2 world) {
     const Vec2 q = arrow2->convertToNodeSpace(world);
     CheckpointTags tags = tagsOf(arrow2_points);
     StrokeStep step =
-        advanceCheckpoints(tags, meets(tip, arrow2), probe(q, tip->getContentSize(), arrow2_points),
-                           StrokeTool::Finger);
+        advanceCheckpoints(tags, layout::overlaps(tip, arrow2),
+                           probe(q, tip->getContentSize(), arrow2_points), StrokeTool::Finger);
     setTags(arrow2_points, tags);
     if (step.startPassed) {
         play(kStrokeTap);
@@ -454,7 +450,7 @@ void HairSalonScene::dropBand(const BandItem& band, Vec2 p) {
     held[i]->setVisible(true);
     held[i]->setPosition(p);
     tip->setPosition(p);
-    if (!meets(tip, circle_hint)) return;
+    if (!layout::overlaps(tip, circle_hint)) return;
 
     const BandDrop& drop = band.drop;
     play(drop.sound);
@@ -488,7 +484,7 @@ void HairSalonScene::spray(Vec2 p) {
     held[kSpray]->setPosition(p);
     spray_particle->setPosition(p.x, p.y + 90);
     tip->setPosition(p.x - 40, p.y + 70);
-    if (!meets(tip, cream) || cream->getTag() == kSprayDone) return;
+    if (!layout::overlaps(tip, cream) || cream->getTag() == kSprayDone) return;
     stopAndHide(hand_hint);
     playRubSound("hair move sound.mp3");
     if (cream->getTag() < 250) {
@@ -515,7 +511,7 @@ void HairSalonScene::dropOnCustomer(Vec2 p) {
     item->setVisible(true);
     item->setPosition(p);
     tip->setPosition(p);
-    if (!meets(tip, circle_hint)) return;
+    if (!layout::overlaps(tip, circle_hint)) return;
 
     item->setPosition(circle_hint->getPosition());
     layout::park(circle_hint);

@@ -17,10 +17,6 @@ constexpr int kWetDrop = 10;
 constexpr int kWipedDropsToFinish = 25;
 constexpr int kEyebrowScoreToFinish = 10;
 
-bool overlap(const Node* a, const Node* b) {
-    return a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
-
 void playSparkle() {
     AudioEngine::instance().playEffect("particle_sparkle.mp3");
 }
@@ -88,7 +84,7 @@ void Hair_Spa::textur_chnge(float) {
 
 void Hair_Spa::rubMask(int t, Vec2 p) {
     follow(t, p);
-    if (!overlap(probe_, mask_) || mask_->getOpacity() == 255) return;
+    if (!layout::overlaps(probe_, mask_) || mask_->getOpacity() == 255) return;
     rubSound();
     const OpacityStep rub = maskRub(mask_->getOpacity());
     mask_->setOpacity(rub.opacity);
@@ -101,7 +97,7 @@ void Hair_Spa::rubMask(int t, Vec2 p) {
 void Hair_Spa::rinse(int t, Vec2 p) {
     follow(t, p);
     icons_[t]->setVisible(false);
-    if (!overlap(probe_, mask_) || mask_->getTag() != kDone) return;
+    if (!layout::overlaps(probe_, mask_) || mask_->getTag() != kDone) return;
     const OpacityStep wash = washDown(mask_->getOpacity());
     if (!wash.finished) {
         mask_->setOpacity(wash.opacity);
@@ -134,7 +130,7 @@ void Hair_Spa::wipe(int t, Vec2 p) {
     follow(t, p);
     icons_[t]->setVisible(false);
     for (Sprite* drop : drops_) {
-        if (drop->getTag() != kWetDrop || !overlap(drop, wiper)) continue;
+        if (drop->getTag() != kWetDrop || !layout::overlaps(drop, wiper)) continue;
         const OpacityStep dry = wipeDrop(drop->getOpacity());
         drop->setOpacity(dry.opacity);
         if (dry.finished) {
@@ -185,7 +181,7 @@ void Hair_Spa::steam(Vec2 p) {
     tools_[15]->setGlobalZOrder(300);
     icons_[15]->setVisible(false);
     steam_particle_->setPosition(probe_->getPosition());
-    if (!overlap(probe_, steam_counter_)) return;
+    if (!layout::overlaps(probe_, steam_counter_)) return;
     rubSound();
     const OpacityStep wash = washDown(steam_counter_->getOpacity());
     if (!wash.finished) {
@@ -200,7 +196,7 @@ void Hair_Spa::removePimples(Vec2 p) {
     follow(16, p);
     icons_[16]->setVisible(false);
     for (Sprite* pimple : pimples_) {
-        if (pimple->getTag() == kDone || !overlap(pimple, probe_)) continue;
+        if (pimple->getTag() == kDone || !layout::overlaps(pimple, probe_)) continue;
         pimple->setTag(kDone);
         pimple->setOpacity(0);
         pimple_particle_->setPosition(pimple->getPosition());
@@ -221,7 +217,7 @@ void Hair_Spa::pluck(Vec2 p) {
     follow(17, p);
     icons_[17]->setVisible(false);
     for (Sprite* brow : eyebrows_) {
-        if (!overlap(probe_, brow) || brow->getTag() == kDone || pluck_lock_) continue;
+        if (!layout::overlaps(probe_, brow) || brow->getTag() == kDone || pluck_lock_) continue;
 
         plucked_hair_->setPosition(probe_->getPosition());
         const Vec2 at = plucked_hair_->getPosition();
