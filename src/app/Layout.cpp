@@ -40,10 +40,18 @@ Action* pressBounce() {
                             ScaleTo::create(0.2f, rx(), ry()));
 }
 
+Vec2 parkedPoint(uint32_t r1, uint32_t r2) {
+    return {float(9000 + r1 % 1000), float(9000 + r2 % 1000)};
+}
+
+Vec2 parkedPoint() {
+    const uint32_t r1 = Random::instance().next32();
+    const uint32_t r2 = Random::instance().next32();
+    return parkedPoint(r1, r2);
+}
+
 void park(Node* node) {
-    uint32_t r1 = Random::instance().next32();
-    uint32_t r2 = Random::instance().next32();
-    node->setPosition(float(9000 + r1 % 1000), float(9000 + r2 % 1000));
+    node->setPosition(parkedPoint());
 }
 
 Action* pulse(float baseScale, float factor) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ lumi::Vec2 point(lumi::Vec2 design);
 
 // A tapped button's reaction: down to 0.9 of the ratios and back, 0.2 s each.
 lumi::Action* pressBounce();
+// A point far off screen (not scaled) from two draws of the random source.
+lumi::Vec2 parkedPoint(uint32_t r1, uint32_t r2);
+// The same, drawing the two numbers.
+lumi::Vec2 parkedPoint();
 // Moves an unused node far off screen; it stays in the tree.
 void park(lumi::Node* node);
 // A category or chooser button's endless pulse between its scale and `factor` of it.

@@ -5,7 +5,6 @@
 #include "platform/actions/Actions.hpp"
 #include "platform/audio/AudioEngine.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/core/Random.hpp"
 #include "platform/core/Sprite.hpp"
 #include "platform/input/Touch.hpp"
 #include "platform/particles/ParticleSystem.hpp"
@@ -26,12 +25,6 @@ constexpr float kGoneX = -500;
 constexpr float kWaitingX = 1500;
 
 }  // namespace
-
-Vec2 Hair_Spa::offScreenPoint() {
-    const uint32_t r1 = Random::instance().next32();
-    const uint32_t r2 = Random::instance().next32();
-    return parkedPoint(r1, r2);
-}
 
 Scene* Hair_Spa::createScene() {
     return sceneWith<Hair_Spa>();
@@ -91,7 +84,7 @@ bool Hair_Spa::init() {
     scheduleOnce([this](float dt) { Penal_Slide(dt); }, 1.0f, "Penal_Slide");
 
     steam_particle_ = ParticleSystem::create("steamWave.plist");
-    steam_particle_->setPosition(offScreenPoint());
+    steam_particle_->setPosition(layout::parkedPoint());
     steam_particle_->setGlobalZOrder(49);
     addChild(steam_particle_);
 
@@ -137,7 +130,7 @@ void Hair_Spa::buildTreatmentSprites() {
 
     plucked_hair_ = Sprite::create("right_hair_1.png");
     plucked_hair_->setScale(0.8f * s);
-    plucked_hair_->setPosition(offScreenPoint());
+    plucked_hair_->setPosition(layout::parkedPoint());
     plucked_hair_->setGlobalZOrder(300);
     addChild(plucked_hair_);
 }
@@ -146,7 +139,7 @@ void Hair_Spa::buildTools() {
     const float s = layout::scale();
     for (int t = kFirstTool; t <= kLastTool; ++t) {
         const SpaTool& tool = spaTool(t);
-        rests_[t] = tool.restOffScreen ? offScreenPoint() : layout::point(tool.rest);
+        rests_[t] = tool.restOffScreen ? layout::parkedPoint() : layout::point(tool.rest);
     }
 
     auto addTool = [this](int t, float y) {
@@ -169,7 +162,7 @@ void Hair_Spa::buildTools() {
 
     probe_ = Sprite::create("bubble.png");
     probe_->setScale(s);
-    probe_->setPosition(offScreenPoint());
+    probe_->setPosition(layout::parkedPoint());
     probe_->setGlobalZOrder(-300);
     probe_->setName("probe");
     addChild(probe_);
@@ -267,7 +260,7 @@ void Hair_Spa::onTouchesEnded(const std::vector<Touch*>&, Event*) {
     icons_[spaTool(t).icon]->setVisible(true);
     AudioEngine::instance().stopAllEffects();
     current_tool_ = 0;
-    steam_particle_->setPosition(offScreenPoint());
+    steam_particle_->setPosition(layout::parkedPoint());
     scheduleOnce([this](float dt) { touch_Ture(dt); }, 0.5f, "touch_Ture");
 }
 

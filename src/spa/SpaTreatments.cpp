@@ -169,7 +169,7 @@ void Hair_Spa::placeEyePad(int t, Vec2 p) {
         placePiece(piece, slot);
         ++eye_pads_placed_;
         complete_particle_->setPosition(slot);
-        slot = offScreenPoint();
+        slot = layout::parkedPoint();
         current_tool_ = 0;
         if (eye_pads_placed_ == 2) clock_Visibal();
         return;
@@ -189,7 +189,7 @@ void Hair_Spa::steam(Vec2 p) {
         return;
     }
     finishTool(15);
-    steam_particle_->setPosition(offScreenPoint());
+    steam_particle_->setPosition(layout::parkedPoint());
 }
 
 void Hair_Spa::removePimples(Vec2 p) {
@@ -262,7 +262,7 @@ void Hair_Spa::placeDarkCirclePad(int t, Vec2 p) {
     complete_particle_->setPosition(piece->getPosition());
     complete_particle_->resetSystem();
     playSparkle();
-    slot = offScreenPoint();
+    slot = layout::parkedPoint();
     current_tool_ = 0;
     if (dark_circle_pads_placed_ != 2) return;
     clock_Visibal();
