@@ -65,6 +65,10 @@ Action* pulseAfter(float delay, float baseScale, float factor) {
                             static_cast<FiniteTimeAction*>(pulse(baseScale, factor)));
 }
 
+bool idle(const Node* node) {
+    return node->getNumberOfRunningActions() == 0;
+}
+
 bool hits(const Node* node, Vec2 point) {
     return node->getBoundingBox().containsPoint(point);
 }

@@ -37,6 +37,8 @@ lumi::Action* pulse(float baseScale, float factor);
 // The same pulse, starting after `delay` seconds.
 lumi::Action* pulseAfter(float delay, float baseScale, float factor);
 
+// Whether the node runs no action: a button still bouncing or a page still sliding takes no tap.
+bool idle(const lumi::Node* node);
 // Whether `point`, in the space of the node's parent, lies in the node's bounding box.
 bool hits(const lumi::Node* node, lumi::Vec2 point);
 // Whether the bounding boxes of two nodes of one parent overlap.

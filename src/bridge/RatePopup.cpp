@@ -33,10 +33,6 @@ constexpr int kRateTag = 202;
 constexpr uint8_t kDimmerOpacity = 150;
 constexpr Vec2 kClosePlace{537, 368};
 
-bool idle(const Node* n) {
-    return n->getNumberOfRunningActions() == 0;
-}
-
 // The prompt is gone at once; the flag follows 0.3 s later so the closing tap does not also act
 // on the scene below.
 void closePrompt() {
@@ -167,15 +163,15 @@ void RatePopup::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     AudioEngine& audio = AudioEngine::instance();
     CommanBridge* bridge = CommanBridge::getInstance();
 
-    if (layout::hits(contact_button_, p) && idle(contact_button_)) {
+    if (layout::hits(contact_button_, p) && layout::idle(contact_button_)) {
         audio.playEffect("tap button.mp3");
         jellyEffect(contact_button_);
         bridge->contactUs();
-    } else if (layout::hits(rate_button_, p) && idle(rate_button_)) {
+    } else if (layout::hits(rate_button_, p) && layout::idle(rate_button_)) {
         audio.playEffect("tap button.mp3");
         jellyEffect(rate_button_);
         bridge->giveRate();
-    } else if (layout::hits(close_button_, p) && idle(close_button_)) {
+    } else if (layout::hits(close_button_, p) && layout::idle(close_button_)) {
         audio.playEffect("tap button.mp3");
         jellyEffect(close_button_);
         bridge->Remove_ReviewPopUP();

@@ -219,7 +219,7 @@ void Makup_up::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     const Vec2 p = layout::lastTouchIn(this, touches);
     began_point_ = p;
     // A press while the pages still slide is ignored; an arrow at the end of the row is dimmed.
-    if (page_container_->getNumberOfRunningActions() != 0) return;
+    if (!layout::idle(page_container_)) return;
     if (layout::hits(right_arrow_, p) && right_arrow_->getOpacity() == kArrowActive) {
         turnPage(+1);
     } else if (layout::hits(left_arrow_, p) && left_arrow_->getOpacity() == kArrowActive) {

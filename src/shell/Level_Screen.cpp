@@ -133,14 +133,13 @@ void Level_Screen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty() || isReviewRunning) return;
     Vec2 p = convertToNodeSpace(touches.front()->getLocation());
 
-    auto idle = [](const Node* n) { return n->getNumberOfRunningActions() == 0; };
-    if (layout::hits(next_arrow_, p) && next_arrow_->getOpacity() == kActive && idle(next_arrow_) &&
-        current_card_ < kCardCount) {
+    if (layout::hits(next_arrow_, p) && next_arrow_->getOpacity() == kActive &&
+        layout::idle(next_arrow_) && current_card_ < kCardCount) {
         stepCard(+1);
         return;
     }
     if (layout::hits(previous_arrow_, p) && previous_arrow_->getOpacity() == kActive &&
-        idle(previous_arrow_) && current_card_ > 1) {
+        layout::idle(previous_arrow_) && current_card_ > 1) {
         stepCard(-1);
         return;
     }
@@ -155,7 +154,7 @@ void Level_Screen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (current_card_ >= 1 && current_card_ <= kCardCount) {
         const int n = current_card_;
         Sprite* card = cards_[n - 1];
-        if (!layout::hits(card, p) || !idle(card)) return;
+        if (!layout::hits(card, p) || !layout::idle(card)) return;
         curr_level_no = n;
         scheduleOnce([this](float dt) { ViewRedirect(dt); }, 0.6f, "ViewRedirect");
         AudioEngine::instance().playEffect("particle_sparkle.mp3");
