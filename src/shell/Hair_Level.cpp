@@ -31,7 +31,6 @@ constexpr StylePicture kPictures[3] = {
     {{-580, 350}, 1.0f, {180, 350}, "Level_1", 1.0f},
     {{1600, 350}, 1.5f, {600, 350}, "Level_2", 0.5f},
 };
-constexpr int kFullAdRequestTag = 700;
 
 }  // namespace
 
@@ -48,11 +47,7 @@ bool Hair_Level::init() {
     const float s = layout::scale();
 
     isReviewRunning = false;
-    Action* request =
-        Sequence::create(DelayTime::create(0.7f),
-                         CallFunc::create([] { CommanBridge::getInstance()->showFullAd(); }));
-    request->setTag(kFullAdRequestTag);
-    runAction(request);
+    requestFullAdAfter(this, 0.7f);
 
     scheduleOnce([this](float dt) { enableKeypad(dt); }, 1.0f, "enableKeypad");
     key_listener_ = addBackKeyListener(this);
@@ -125,9 +120,8 @@ void Hair_Level::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
 
 void Hair_Level::onTouchesEnded(const std::vector<Touch*>&, Event*) {}
 
-// As on the activity chooser: leaving takes the pending interstitial request along.
 void Hair_Level::onExitTransitionDidStart() {
-    stopActionByTag(kFullAdRequestTag);
+    cancelFullAdRequest(this);
     Layer::onExitTransitionDidStart();
 }
 

@@ -25,7 +25,6 @@ constexpr const char* kCardScenes[Level_Screen::kCardCount] = {
 constexpr uint8_t kActive = 255;
 constexpr uint8_t kEndOfRowAtEntry = 180;
 constexpr uint8_t kEndOfRowAfterStep = 150;
-constexpr int kFullAdRequestTag = 700;
 
 Action* cardArrives(float turn, float seconds) {
     return Sequence::create(
@@ -48,11 +47,7 @@ bool Level_Screen::init() {
     const float s = layout::scale();
 
     isReviewRunning = false;
-    Action* request =
-        Sequence::create(DelayTime::create(0.7f),
-                         CallFunc::create([] { CommanBridge::getInstance()->showFullAd(); }));
-    request->setTag(kFullAdRequestTag);
-    runAction(request);
+    requestFullAdAfter(this, 0.7f);
 
     addBackKeyListener(this);
     touch_listener_ = addSceneTouchListener(this);
@@ -178,10 +173,8 @@ void Level_Screen::onKeyReleased(KeyCode key, Event*) {
     Stage::instance().replaceSceneWithFade(Main_Screen::createScene(), 0.5f);
 }
 
-// The interstitial request belongs to this visit: a chooser that is left before it fires takes it
-// along, so no interstitial or prompt lands on the next scene.
 void Level_Screen::onExitTransitionDidStart() {
-    stopActionByTag(kFullAdRequestTag);
+    cancelFullAdRequest(this);
     Layer::onExitTransitionDidStart();
 }
 
