@@ -8,6 +8,7 @@
 #include "platform/core/Node.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/input/Touch.hpp"
+#include "platform/particles/ParticleSystem.hpp"
 
 namespace layout {
 
@@ -63,6 +64,15 @@ Action* pulse(float baseScale, float factor) {
 Action* pulseAfter(float delay, float baseScale, float factor) {
     return Sequence::create(DelayTime::create(delay),
                             static_cast<FiniteTimeAction*>(pulse(baseScale, factor)));
+}
+
+ParticleSystem* completionBurst(const char* plist) {
+    ParticleSystem* burst = ParticleSystem::create(plist);
+    burst->setPosition(point(384, 512));
+    burst->setScale(scale());
+    burst->stopSystem();
+    burst->setGlobalZOrder(2000);
+    return burst;
 }
 
 bool idle(const Node* node) {

@@ -9,6 +9,7 @@
 namespace lumi {
 class Node;
 class Action;
+class ParticleSystem;
 class Touch;
 }  // namespace lumi
 
@@ -36,6 +37,10 @@ void park(lumi::Node* node);
 lumi::Action* pulse(float baseScale, float factor);
 // The same pulse, starting after `delay` seconds.
 lumi::Action* pulseAfter(float delay, float baseScale, float factor);
+
+// The burst that marks a finished item: `plist` at the screen's centre at the design scale,
+// stopped until reset and drawn above everything (global z 2000). The caller adds it.
+lumi::ParticleSystem* completionBurst(const char* plist);
 
 // Whether the node runs no action: a button still bouncing or a page still sliding takes no tap.
 bool idle(const lumi::Node* node);

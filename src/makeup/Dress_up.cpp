@@ -118,11 +118,7 @@ bool Dress_up::init() {
     for (int k : kAfterDressRule)
         addLayer(k);
 
-    complete_particle_ = ParticleSystem::create("ToolComplete.plist");
-    complete_particle_->setPosition(layout::point(384, 512));
-    complete_particle_->setScale(s);
-    complete_particle_->stopSystem();
-    complete_particle_->setGlobalZOrder(2000);
+    complete_particle_ = layout::completionBurst("ToolComplete.plist");
     addChild(complete_particle_);
 
     right_panel_ = Sprite::create("makeup_side_panel.png");

@@ -119,11 +119,7 @@ bool Makup_up::init() {
         pages_[k] = page;
     }
 
-    complete_particle_ = ParticleSystem::create("New_Event_Complete.plist");
-    complete_particle_->setPosition(layout::point(384, 512));
-    complete_particle_->setScale(s);
-    complete_particle_->stopSystem();
-    complete_particle_->setGlobalZOrder(2000);
+    complete_particle_ = layout::completionBurst("New_Event_Complete.plist");
     addChild(complete_particle_);
 
     right_arrow_ = Sprite::create("LevelDone_next.png");

@@ -73,11 +73,7 @@ bool Hair_Spa::init() {
         dark_circle_slots_[k] = layout::point(kDarkCircleSlots[k]);
     }
 
-    complete_particle_ = ParticleSystem::create("New_Event_Complete.plist");
-    complete_particle_->setPosition(layout::point(384, 512));
-    complete_particle_->setScale(s);
-    complete_particle_->stopSystem();
-    complete_particle_->setGlobalZOrder(2000);
+    complete_particle_ = layout::completionBurst("New_Event_Complete.plist");
     addChild(complete_particle_);
 
     step_ = kFirstStep;
