@@ -351,8 +351,7 @@ void HairSalonScene::playRubSound(const char* file) {
 }
 
 void HairSalonScene::rubConditioner(Vec2 p) {
-    items[kCream]->setVisible(false);
-    held[kCream]->setVisible(true);
+    showHeld(kCream, true);
     held[kCream]->setPosition(p);
     tip->setPosition(p.x - 40, p.y + 70);
     stopAndHide(hand_hint);
@@ -365,8 +364,7 @@ void HairSalonScene::rubConditioner(Vec2 p) {
     cream->setOpacity(255);
     cream->setTag(kCreamOn);
     showToolParticle(0);
-    items[kCream]->setVisible(true);
-    held[kCream]->setVisible(false);
+    showHeld(kCream, false);
     layout::park(held[kCream]);
     tool_no = 0;
     tool_stage += 1;
@@ -377,8 +375,7 @@ void HairSalonScene::rubConditioner(Vec2 p) {
 }
 
 void HairSalonScene::shower(Vec2 p) {
-    items[kShower]->setVisible(false);
-    held[kShower]->setVisible(true);
+    showHeld(kShower, true);
     held[kShower]->setPosition(p);
     shower_particle->setPosition(p.x - 10, p.y + 90);
     tip->setPosition(p.x - 125, p.y + 1);
@@ -393,8 +390,7 @@ void HairSalonScene::shower(Vec2 p) {
     layout::park(held[kShower]);
     layout::park(shower_particle);
     showToolParticle(0);
-    items[kShower]->setVisible(true);
-    held[kShower]->setVisible(false);
+    showHeld(kShower, false);
     layout::park(held[kShower]);
     tool_stage += 1;
     step_no += 1;
@@ -405,8 +401,7 @@ void HairSalonScene::shower(Vec2 p) {
 }
 
 void HairSalonScene::comb(Vec2 p, Vec2 world) {
-    items[kComb]->setVisible(false);
-    held[kComb]->setVisible(true);
+    showHeld(kComb, true);
     held[kComb]->setGlobalZOrder(600);
     held[kComb]->setPosition(p.x - 40, p.y + 50);
     tip->setScale(0.05f * layout::scale());
@@ -446,8 +441,7 @@ void HairSalonScene::fingerStroke(Vec2 p, Vec2 world) {
 
 void HairSalonScene::dropBand(const BandItem& band, Vec2 p) {
     const int i = band.item;
-    items[i]->setVisible(false);
-    held[i]->setVisible(true);
+    showHeld(i, true);
     held[i]->setPosition(p);
     tip->setPosition(p);
     if (!layout::overlaps(tip, circle_hint)) return;
@@ -479,8 +473,7 @@ void HairSalonScene::dropBand(const BandItem& band, Vec2 p) {
 }
 
 void HairSalonScene::spray(Vec2 p) {
-    items[kSpray]->setVisible(false);
-    held[kSpray]->setVisible(true);
+    showHeld(kSpray, true);
     held[kSpray]->setPosition(p);
     spray_particle->setPosition(p.x, p.y + 90);
     tip->setPosition(p.x - 40, p.y + 70);
@@ -493,8 +486,7 @@ void HairSalonScene::spray(Vec2 p) {
     }
     cream->setTag(kSprayDone);
     showToolParticle(0);
-    items[kSpray]->setVisible(true);
-    held[kSpray]->setVisible(false);
+    showHeld(kSpray, false);
     layout::park(held[kSpray]);
     layout::park(spray_particle);
     tool_no = 0;
@@ -507,8 +499,7 @@ void HairSalonScene::spray(Vec2 p) {
 
 void HairSalonScene::dropOnCustomer(Vec2 p) {
     Sprite* item = held[tool_no];
-    items[tool_no]->setVisible(false);
-    item->setVisible(true);
+    showHeld(tool_no, true);
     item->setPosition(p);
     tip->setPosition(p);
     if (!layout::overlaps(tip, circle_hint)) return;
@@ -549,8 +540,7 @@ void HairSalonScene::onTouchesEnded(const std::vector<Touch*>&, Event*) {
 void HairSalonScene::putDown() {
     if (tool_no == kCream || tool_no == kShower || tool_no == kSpray) {
         AudioEngine::instance().stopAllEffects();
-        items[tool_no]->setVisible(true);
-        held[tool_no]->setVisible(false);
+        showHeld(tool_no, false);
         layout::park(held[tool_no]);
         layout::park(shower_particle);
         layout::park(spray_particle);
@@ -558,19 +548,16 @@ void HairSalonScene::putDown() {
         later(&HairSalonScene::Touch_true, 0.5f, "Touch_true");
     } else if (tool_no == kComb) {
         layout::park(arrow1);
-        items[kComb]->setVisible(true);
-        held[kComb]->setVisible(false);
+        showHeld(kComb, false);
         tool_no = 0;
         later(&HairSalonScene::Touch_true, 0.5f, "Touch_true");
     } else if (bandItem(table_, tool_no)) {
         layout::park(circle_hint);
-        items[tool_no]->setVisible(true);
-        held[tool_no]->setVisible(false);
+        showHeld(tool_no, false);
         tool_no = 0;
         later(&HairSalonScene::Touch_true, 0.5f, "Touch_true");
     } else if (tool_no >= kFirstFragrance && tool_no <= kHairItemCount) {
-        items[tool_no]->setVisible(true);
-        held[tool_no]->setVisible(false);
+        showHeld(tool_no, false);
         layout::park(held[tool_no]);
         tool_no = 0;
         later(&HairSalonScene::Touch_true, 0.5f, "Touch_true");
@@ -644,8 +631,7 @@ void HairSalonScene::arrow_Effect() {
     if (e->offer) items[e->offer]->setOpacity(255);
     if (e->step >= 0) step_no = e->step;
     if (e->returnComb && tool_no >= 1 && tool_no <= kHairItemCount) {
-        items[tool_no]->setVisible(true);
-        held[tool_no]->setVisible(false);
+        showHeld(tool_no, false);
     }
     if (e->fingerStrokes) {
         step_no = 3;
@@ -810,6 +796,11 @@ void HairSalonScene::rub_Sound(float) {
 
 void HairSalonScene::sound_true(float) {
     voice_busy = false;
+}
+
+void HairSalonScene::showHeld(int i, bool inHand) {
+    items[i]->setVisible(!inHand);
+    held[i]->setVisible(inHand);
 }
 
 void HairSalonScene::later(void (HairSalonScene::*callback)(float), float delay, const char* key) {
