@@ -160,12 +160,10 @@ void Main_Screen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
         audio.playEffect("tap button.mp3");
         if (isMusicOn) {
             sound_button_->setTexture("mainscreen_soundof.png");
-            setMusicStatus(0);
-            setSoundStatus(0);
+            setSoundSwitches(false);
         } else {
             sound_button_->setTexture("mainscreen_soundon.png");
-            setMusicStatus(1);
-            setSoundStatus(1);
+            setSoundSwitches(true);
         }
     } else if (layout::hits(play_button_, p)) {
         touch_listener_->setEnabled(false);

@@ -165,12 +165,10 @@ void SettingPanel::settingAction(Node* sender) {
             if (isMusicOn) {
                 tapSound();
                 buttons_[2]->setNormalImage(kSoundOffImage);
-                setMusicStatus(0);
-                setSoundStatus(0);
+                setSoundSwitches(false);
             } else {
                 buttons_[2]->setNormalImage(kSoundOnImage);
-                setMusicStatus(1);
-                setSoundStatus(1);
+                setSoundSwitches(true);
             }
             disablePanel();
             scheduleEnablePanel(0.3f);
