@@ -149,7 +149,7 @@ void Hair_Spa::reandm_Drop(float) {
     const int i = Random::instance().rangeInt(0, kDropCount - 1);
     Sprite* drop = drops_[i];
     const Vec2 at = drop->getPosition();
-    const Vec2 spot = layout::point(dropSpot(i + 1).x, dropSpot(i + 1).y);
+    const Vec2 spot = layout::point(dropSpot(i + 1));
     drop->runAction(Sequence::create({MoveTo::create(1.0f, Vec2{at.x, at.y - 100}), Hide::create(),
                                       MoveTo::create(0, spot), Show::create()}));
 }
