@@ -41,6 +41,12 @@ Action* pressBounce() {
                             ScaleTo::create(0.2f, rx(), ry()));
 }
 
+Action* jelly(float stepSeconds) {
+    return Sequence::create({ScaleTo::create(stepSeconds, 0.9f * rx(), ry()),
+                             ScaleTo::create(stepSeconds, rx(), 0.9f * ry()),
+                             ScaleTo::create(stepSeconds, scale())});
+}
+
 Vec2 parkedPoint(uint32_t r1, uint32_t r2) {
     return {float(9000 + r1 % 1000), float(9000 + r2 % 1000)};
 }

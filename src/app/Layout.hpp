@@ -27,6 +27,9 @@ lumi::Vec2 point(lumi::Vec2 design);
 
 // A tapped button's reaction: down to 0.9 of the ratios and back, 0.2 s each.
 lumi::Action* pressBounce();
+// A tapped panel button's wobble: squashed across, then along, then back to the design scale,
+// `stepSeconds` each.
+lumi::Action* jelly(float stepSeconds);
 // A point far off screen (not scaled) from two draws of the random source.
 lumi::Vec2 parkedPoint(uint32_t r1, uint32_t r2);
 // The same, drawing the two numbers.

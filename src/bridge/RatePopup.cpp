@@ -140,10 +140,7 @@ bool RatePopup::init() {
 }
 
 void RatePopup::jellyEffect(Node* node) {
-    const float rx = layout::rx(), ry = layout::ry();
-    node->runAction(Sequence::create({ScaleTo::create(0.2f, 0.9f * rx, ry),
-                                      ScaleTo::create(0.2f, rx, 0.9f * ry),
-                                      ScaleTo::create(0.2f, layout::scale())}));
+    node->runAction(layout::jelly(0.2f));
 }
 
 void RatePopup::setRating(int32_t stars) {

@@ -90,10 +90,7 @@ void SettingPanel::hidePanel() {
 }
 
 void SettingPanel::jellyEffect(Node* node) {
-    const float rx = layout::rx(), ry = layout::ry();
-    node->runAction(Sequence::create({ScaleTo::create(0.1f, 0.9f * rx, ry),
-                                      ScaleTo::create(0.1f, rx, 0.9f * ry),
-                                      ScaleTo::create(0.1f, layout::scale())}));
+    node->runAction(layout::jelly(0.1f));
 }
 
 void SettingPanel::level_btn_effect(float) {
