@@ -196,11 +196,7 @@ bool HairSalonScene::init() {
     circle_hint->runAction(RepeatForever::create(
         Sequence::create(ScaleTo::create(0.5f, 0.9f * s), ScaleTo::create(0.5f, s))));
 
-    settings_panel = SettingPanel::create();
-    if (settings_panel) {
-        addChild(settings_panel, 100);
-        settings_panel->setPosition(layout::point(-300, 450));
-    }
+    settings_panel = SettingPanel::addTo(this, 100);
 
     later(&HairSalonScene::hand_indigatiom, 3.5f, "hand_indigatiom");
     later(&HairSalonScene::sound_effect, 1.0f, "sound_effect");

@@ -150,11 +150,7 @@ bool Dress_up::init() {
     lists_[current_category_]->setPosition(Vec2{10, 60});
     startPulse(buttons_[current_category_], 1.5f);
 
-    settings_panel_ = SettingPanel::create();
-    if (settings_panel_) {
-        addChild(settings_panel_, 1001);
-        settings_panel_->setPosition(layout::point(-300, 450));
-    }
+    settings_panel_ = SettingPanel::addTo(this, 1001);
 
     colour_panel_ = Sprite::create("Color_Changes_Panle_img_bg.png");
     colour_panel_->setScale(s);

@@ -178,11 +178,7 @@ bool Makup_up::init() {
     showScrolling(lists_[0]);
     startPulse(buttons_[0], 1.5f);
 
-    settings_panel_ = SettingPanel::create();
-    if (settings_panel_) {
-        addChild(settings_panel_, 100);
-        settings_panel_->setPosition(layout::point(-300, 450));
-    }
+    settings_panel_ = SettingPanel::addTo(this, 100);
 
     colour_panel_ = Sprite::create("Color_Changes_Panle_img_bg.png");
     colour_panel_->setScale(0);

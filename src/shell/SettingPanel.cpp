@@ -35,6 +35,15 @@ SettingPanel* SettingPanel::create() {
     return initialisedOrNull(new SettingPanel());
 }
 
+SettingPanel* SettingPanel::addTo(Node* activity, int z) {
+    SettingPanel* panel = create();
+    if (panel) {
+        activity->addChild(panel, z);
+        panel->setPosition(layout::point(-300, 450));
+    }
+    return panel;
+}
+
 bool SettingPanel::init() {
     if (!Layer::init()) return false;
     addBackKeyListener(this);

@@ -93,11 +93,7 @@ bool Hair_Spa::init() {
     pimple_particle_->stopSystem();
     addChild(pimple_particle_, 100);
 
-    settings_panel_ = SettingPanel::create();
-    if (settings_panel_) {
-        addChild(settings_panel_, 100);
-        settings_panel_->setPosition(layout::point(-300, 450));
-    }
+    settings_panel_ = SettingPanel::addTo(this, 100);
     return true;
 }
 
