@@ -8,6 +8,7 @@
 #include "platform/core/Node.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/input/Touch.hpp"
+#include "platform/particles/ParticleSystem.hpp"
 
 namespace layout {
 
@@ -31,15 +32,33 @@ Vec2 point(float x, float y) {
     return {x * rx(), y * ry()};
 }
 
+Vec2 point(Vec2 design) {
+    return point(design.x, design.y);
+}
+
 Action* pressBounce() {
     return Sequence::create(ScaleTo::create(0.2f, 0.9f * rx(), 0.9f * ry()),
                             ScaleTo::create(0.2f, rx(), ry()));
 }
 
+Action* jelly(float stepSeconds) {
+    return Sequence::create({ScaleTo::create(stepSeconds, 0.9f * rx(), ry()),
+                             ScaleTo::create(stepSeconds, rx(), 0.9f * ry()),
+                             ScaleTo::create(stepSeconds, scale())});
+}
+
+Vec2 parkedPoint(uint32_t r1, uint32_t r2) {
+    return {float(9000 + r1 % 1000), float(9000 + r2 % 1000)};
+}
+
+Vec2 parkedPoint() {
+    const uint32_t r1 = Random::instance().next32();
+    const uint32_t r2 = Random::instance().next32();
+    return parkedPoint(r1, r2);
+}
+
 void park(Node* node) {
-    uint32_t r1 = Random::instance().next32();
-    uint32_t r2 = Random::instance().next32();
-    node->setPosition(float(9000 + r1 % 1000), float(9000 + r2 % 1000));
+    node->setPosition(parkedPoint());
 }
 
 Action* pulse(float baseScale, float factor) {
@@ -53,8 +72,29 @@ Action* pulseAfter(float delay, float baseScale, float factor) {
                             static_cast<FiniteTimeAction*>(pulse(baseScale, factor)));
 }
 
+ParticleSystem* completionBurst(const char* plist) {
+    ParticleSystem* burst = ParticleSystem::create(plist);
+    burst->setPosition(point(384, 512));
+    burst->setScale(scale());
+    burst->stopSystem();
+    burst->setGlobalZOrder(2000);
+    return burst;
+}
+
+bool idle(const Node* node) {
+    return node->getNumberOfRunningActions() == 0;
+}
+
 bool hits(const Node* node, Vec2 point) {
     return node->getBoundingBox().containsPoint(point);
+}
+
+bool overlaps(const Node* a, const Node* b) {
+    return a->getBoundingBox().intersectsRect(b->getBoundingBox());
+}
+
+Vec2 lastTouchIn(const Node* layer, const std::vector<Touch*>& touches) {
+    return layer->convertToNodeSpace(touches.back()->getLocation());
 }
 
 bool touchHits(const Node* node, const Touch* touch) {

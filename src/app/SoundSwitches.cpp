@@ -20,3 +20,8 @@ void setSoundStatus(float on) {
     KeyValueStore::instance().flush();
     AudioEngine::instance().setEffectsVolume(isSoundOn ? 1.0f : 0.0f);
 }
+
+void setSoundSwitches(bool on) {
+    setMusicStatus(on ? 1 : 0);
+    setSoundStatus(on ? 1 : 0);
+}

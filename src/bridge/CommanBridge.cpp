@@ -20,6 +20,7 @@ namespace {
 
 constexpr const char* kBanner = "home";
 constexpr const char* kInterstitial = "gameover";
+constexpr int kFullAdRequestTag = 700;
 
 void hostVoid(const char* method, const char* signature, const std::vector<HostArg>& args = {}) {
     Host::instance().callStaticVoidMethod(AppActivityClassName, method, signature, args);
@@ -109,6 +110,18 @@ void CommanBridge::initAdsora() {
 void CommanBridge::loadAdsora() {
     Ads::instance().cache(kInterstitial);
     Ads::instance().cache(kBanner);
+}
+
+void requestFullAdAfter(Node* chooser, float delay) {
+    Action* request =
+        Sequence::create(DelayTime::create(delay),
+                         CallFunc::create([] { CommanBridge::getInstance()->showFullAd(); }));
+    request->setTag(kFullAdRequestTag);
+    chooser->runAction(request);
+}
+
+void cancelFullAdRequest(Node* chooser) {
+    chooser->stopActionByTag(kFullAdRequestTag);
 }
 
 void CommanBridge::showFullAd() {

@@ -11,6 +11,12 @@
 // is negative, or would leave less than half of the window gives nothing.
 std::optional<float> bannerRatio(float height, float window);
 
+// A chooser's interstitial request, `delay` seconds into its visit. It belongs to the visit: a
+// chooser that is left before it fires cancels it, so no interstitial or prompt lands on the next
+// scene.
+void requestFullAdAfter(lumi::Node* chooser, float delay);
+void cancelFullAdRequest(lumi::Node* chooser);
+
 // The one object through which the game talks to the host activity, the ad plug-in and the URL
 // opener. Created on first use and kept for the life of the process. Its operations run on the
 // loop thread; the host's natives hand their work to the loop before calling it.

@@ -35,10 +35,6 @@ constexpr GatePicture kHint{.image = "PG_Hint.png", .place = {290, 245}};
 constexpr GatePicture kHoldButton{.image = "PG_Hold_Button.png", .place = {290, 110}};
 constexpr GatePicture kCloseButton{.image = "Rate_Close_Button.png", .place = {537, 368}};
 
-bool hit(const Node* n, Vec2 p) {
-    return n->getBoundingBox().containsPoint(p);
-}
-
 }  // namespace
 
 ParentalGate* ParentalGate::create(std::function<void()> leave) {
@@ -93,10 +89,10 @@ bool ParentalGate::init() {
 // Every touch is the gate's while it is up, so nothing under it answers.
 bool ParentalGate::onTouchBegan(Touch* touch) {
     Vec2 p = panel_->convertToNodeSpace(touch->getLocation());
-    if (hit(close_button_, p)) {
+    if (layout::hits(close_button_, p)) {
         AudioEngine::instance().playEffect("tap button.mp3");
         close();
-    } else if (hit(hold_button_, p)) {
+    } else if (layout::hits(hold_button_, p)) {
         // The button swells over the hold, so the grown-up sees it take.
         hold_button_->stopAllActions();
         hold_button_->runAction(ScaleTo::create(kHoldSeconds, 1.25f));
@@ -107,7 +103,7 @@ bool ParentalGate::onTouchBegan(Touch* touch) {
 
 void ParentalGate::onTouchMoved(Touch* touch) {
     if (!isScheduled("holdDone")) return;
-    if (!hit(hold_button_, panel_->convertToNodeSpace(touch->getLocation()))) endHold();
+    if (!layout::hits(hold_button_, panel_->convertToNodeSpace(touch->getLocation()))) endHold();
 }
 
 void ParentalGate::endHold() {

@@ -33,13 +33,6 @@ constexpr int kRateTag = 202;
 constexpr uint8_t kDimmerOpacity = 150;
 constexpr Vec2 kClosePlace{537, 368};
 
-bool idle(const Node* n) {
-    return n->getNumberOfRunningActions() == 0;
-}
-bool hit(const Node* n, Vec2 p) {
-    return n->getBoundingBox().containsPoint(p);
-}
-
 // The prompt is gone at once; the flag follows 0.3 s later so the closing tap does not also act
 // on the scene below.
 void closePrompt() {
@@ -147,10 +140,7 @@ bool RatePopup::init() {
 }
 
 void RatePopup::jellyEffect(Node* node) {
-    const float rx = layout::rx(), ry = layout::ry();
-    node->runAction(Sequence::create({ScaleTo::create(0.2f, 0.9f * rx, ry),
-                                      ScaleTo::create(0.2f, rx, 0.9f * ry),
-                                      ScaleTo::create(0.2f, layout::scale())}));
+    node->runAction(layout::jelly(0.2f));
 }
 
 void RatePopup::setRating(int32_t stars) {
@@ -170,21 +160,21 @@ void RatePopup::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     AudioEngine& audio = AudioEngine::instance();
     CommanBridge* bridge = CommanBridge::getInstance();
 
-    if (hit(contact_button_, p) && idle(contact_button_)) {
+    if (layout::hits(contact_button_, p) && layout::idle(contact_button_)) {
         audio.playEffect("tap button.mp3");
         jellyEffect(contact_button_);
         bridge->contactUs();
-    } else if (hit(rate_button_, p) && idle(rate_button_)) {
+    } else if (layout::hits(rate_button_, p) && layout::idle(rate_button_)) {
         audio.playEffect("tap button.mp3");
         jellyEffect(rate_button_);
         bridge->giveRate();
-    } else if (hit(close_button_, p) && idle(close_button_)) {
+    } else if (layout::hits(close_button_, p) && layout::idle(close_button_)) {
         audio.playEffect("tap button.mp3");
         jellyEffect(close_button_);
         bridge->Remove_ReviewPopUP();
     } else {
         for (int n = 1; n <= 5; ++n) {
-            if (!hit(stars_[n - 1], p)) continue;
+            if (!layout::hits(stars_[n - 1], p)) continue;
             if (n != rating_) setRating(n);
             break;
         }

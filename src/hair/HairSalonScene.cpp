@@ -76,16 +76,8 @@ constexpr const char* kClosingPraise[5] = {
 // Where the conditioner and shower hints rub over the hair.
 const std::vector<Vec2> kRubMoves = {{367, 614}, {365, 470}, {460, 730}, {460, 440}};
 
-Vec2 pt(Vec2 design) {
-    return layout::point(design.x, design.y);
-}
-
 void play(const char* file, bool loop = false) {
     AudioEngine::instance().playEffect(file, loop);
-}
-
-bool meets(const Node* a, const Node* b) {
-    return a->getBoundingBox().intersectsRect(b->getBoundingBox());
 }
 
 void stopAndHide(Node* node) {
@@ -204,11 +196,7 @@ bool HairSalonScene::init() {
     circle_hint->runAction(RepeatForever::create(
         Sequence::create(ScaleTo::create(0.5f, 0.9f * s), ScaleTo::create(0.5f, s))));
 
-    settings_panel = SettingPanel::create();
-    if (settings_panel) {
-        addChild(settings_panel, 100);
-        settings_panel->setPosition(layout::point(-300, 450));
-    }
+    settings_panel = SettingPanel::addTo(this, 100);
 
     later(&HairSalonScene::hand_indigatiom, 3.5f, "hand_indigatiom");
     later(&HairSalonScene::sound_effect, 1.0f, "sound_effect");
@@ -295,9 +283,7 @@ void HairSalonScene::onTouchesBegan(const std::vector<Touch*>& touches, Event*) 
 
 void HairSalonScene::pick(Vec2 p) {
     for (int i = 1; i <= kHairItemCount; ++i) {
-        if (!items[i]->getBoundingBox().containsPoint(p) || items[i]->getOpacity() != 255 ||
-            touch_locked)
-            continue;
+        if (!layout::hits(items[i], p) || items[i]->getOpacity() != 255 || touch_locked) continue;
         touch_locked = true;
         stopAndHide(hand_hint);
         tool_no = i;
@@ -310,7 +296,8 @@ void HairSalonScene::pick(Vec2 p) {
             arrow1_hand->setPosition(62, 116);
             later(&HairSalonScene::hand_indigatiom, 0.5f, "hand_indigatiom");
         } else if (i >= kFirstFragrance) {
-            circle_hint->setPosition(pt(i < kFirstFinish ? kFragranceCircle : kFinishCircle));
+            circle_hint->setPosition(
+                layout::point(i < kFirstFinish ? kFragranceCircle : kFinishCircle));
             circle_hint->setVisible(true);
             play(kClick);
         } else if (i == kCream || i == kSpray) {
@@ -322,7 +309,7 @@ void HairSalonScene::pick(Vec2 p) {
 void HairSalonScene::pickBand(const BandItem& band) {
     for (const CirclePlace& c : band.circle)
         if (c.stroke == 0 || c.stroke == stroke_no) {
-            circle_hint->setPosition(pt(c.place));
+            circle_hint->setPosition(layout::point(c.place));
             break;
         }
     circle_hint->setVisible(true);
@@ -360,12 +347,11 @@ void HairSalonScene::playRubSound(const char* file) {
 }
 
 void HairSalonScene::rubConditioner(Vec2 p) {
-    items[kCream]->setVisible(false);
-    held[kCream]->setVisible(true);
+    showHeld(kCream, true);
     held[kCream]->setPosition(p);
     tip->setPosition(p.x - 40, p.y + 70);
     stopAndHide(hand_hint);
-    if (!meets(tip, cream) || cream->getOpacity() == 255) return;
+    if (!layout::overlaps(tip, cream) || cream->getOpacity() == 255) return;
     playRubSound("soap rub.mp3");
     if (cream->getOpacity() < 250) {
         cream->setOpacity(uint8_t(cream->getOpacity() + 1));
@@ -374,8 +360,7 @@ void HairSalonScene::rubConditioner(Vec2 p) {
     cream->setOpacity(255);
     cream->setTag(kCreamOn);
     showToolParticle(0);
-    items[kCream]->setVisible(true);
-    held[kCream]->setVisible(false);
+    showHeld(kCream, false);
     layout::park(held[kCream]);
     tool_no = 0;
     tool_stage += 1;
@@ -386,13 +371,12 @@ void HairSalonScene::rubConditioner(Vec2 p) {
 }
 
 void HairSalonScene::shower(Vec2 p) {
-    items[kShower]->setVisible(false);
-    held[kShower]->setVisible(true);
+    showHeld(kShower, true);
     held[kShower]->setPosition(p);
     shower_particle->setPosition(p.x - 10, p.y + 90);
     tip->setPosition(p.x - 125, p.y + 1);
     stopAndHide(hand_hint);
-    if (!meets(tip, cream) || cream->getTag() != kCreamOn) return;
+    if (!layout::overlaps(tip, cream) || cream->getTag() != kCreamOn) return;
     if (cream->getOpacity() >= 26) {
         cream->setOpacity(uint8_t(cream->getOpacity() - 1));
         return;
@@ -402,8 +386,7 @@ void HairSalonScene::shower(Vec2 p) {
     layout::park(held[kShower]);
     layout::park(shower_particle);
     showToolParticle(0);
-    items[kShower]->setVisible(true);
-    held[kShower]->setVisible(false);
+    showHeld(kShower, false);
     layout::park(held[kShower]);
     tool_stage += 1;
     step_no += 1;
@@ -414,8 +397,7 @@ void HairSalonScene::shower(Vec2 p) {
 }
 
 void HairSalonScene::comb(Vec2 p, Vec2 world) {
-    items[kComb]->setVisible(false);
-    held[kComb]->setVisible(true);
+    showHeld(kComb, true);
     held[kComb]->setGlobalZOrder(600);
     held[kComb]->setPosition(p.x - 40, p.y + 50);
     tip->setScale(0.05f * layout::scale());
@@ -425,7 +407,7 @@ void HairSalonScene::comb(Vec2 p, Vec2 world) {
     const Size size = tip->getContentSize();
     CheckpointTags tags = tagsOf(arrow1_points);
     StrokeStep step = advanceCheckpoints(
-        tags, meets(tip, arrow1),
+        tags, layout::overlaps(tip, arrow1),
         probe({q.x - 60 * layout::rx(), q.y + 50 * layout::ry()}, size, arrow1_points),
         StrokeTool::Comb);
     setTags(arrow1_points, tags);
@@ -443,8 +425,8 @@ void HairSalonScene::fingerStroke(Vec2 p, Vec2 world) {
     const Vec2 q = arrow2->convertToNodeSpace(world);
     CheckpointTags tags = tagsOf(arrow2_points);
     StrokeStep step =
-        advanceCheckpoints(tags, meets(tip, arrow2), probe(q, tip->getContentSize(), arrow2_points),
-                           StrokeTool::Finger);
+        advanceCheckpoints(tags, layout::overlaps(tip, arrow2),
+                           probe(q, tip->getContentSize(), arrow2_points), StrokeTool::Finger);
     setTags(arrow2_points, tags);
     if (step.startPassed) {
         play(kStrokeTap);
@@ -455,11 +437,10 @@ void HairSalonScene::fingerStroke(Vec2 p, Vec2 world) {
 
 void HairSalonScene::dropBand(const BandItem& band, Vec2 p) {
     const int i = band.item;
-    items[i]->setVisible(false);
-    held[i]->setVisible(true);
+    showHeld(i, true);
     held[i]->setPosition(p);
     tip->setPosition(p);
-    if (!meets(tip, circle_hint)) return;
+    if (!layout::overlaps(tip, circle_hint)) return;
 
     const BandDrop& drop = band.drop;
     play(drop.sound);
@@ -488,12 +469,11 @@ void HairSalonScene::dropBand(const BandItem& band, Vec2 p) {
 }
 
 void HairSalonScene::spray(Vec2 p) {
-    items[kSpray]->setVisible(false);
-    held[kSpray]->setVisible(true);
+    showHeld(kSpray, true);
     held[kSpray]->setPosition(p);
     spray_particle->setPosition(p.x, p.y + 90);
     tip->setPosition(p.x - 40, p.y + 70);
-    if (!meets(tip, cream) || cream->getTag() == kSprayDone) return;
+    if (!layout::overlaps(tip, cream) || cream->getTag() == kSprayDone) return;
     stopAndHide(hand_hint);
     playRubSound("hair move sound.mp3");
     if (cream->getTag() < 250) {
@@ -502,8 +482,7 @@ void HairSalonScene::spray(Vec2 p) {
     }
     cream->setTag(kSprayDone);
     showToolParticle(0);
-    items[kSpray]->setVisible(true);
-    held[kSpray]->setVisible(false);
+    showHeld(kSpray, false);
     layout::park(held[kSpray]);
     layout::park(spray_particle);
     tool_no = 0;
@@ -516,11 +495,10 @@ void HairSalonScene::spray(Vec2 p) {
 
 void HairSalonScene::dropOnCustomer(Vec2 p) {
     Sprite* item = held[tool_no];
-    items[tool_no]->setVisible(false);
-    item->setVisible(true);
+    showHeld(tool_no, true);
     item->setPosition(p);
     tip->setPosition(p);
-    if (!meets(tip, circle_hint)) return;
+    if (!layout::overlaps(tip, circle_hint)) return;
 
     item->setPosition(circle_hint->getPosition());
     layout::park(circle_hint);
@@ -558,8 +536,7 @@ void HairSalonScene::onTouchesEnded(const std::vector<Touch*>&, Event*) {
 void HairSalonScene::putDown() {
     if (tool_no == kCream || tool_no == kShower || tool_no == kSpray) {
         AudioEngine::instance().stopAllEffects();
-        items[tool_no]->setVisible(true);
-        held[tool_no]->setVisible(false);
+        showHeld(tool_no, false);
         layout::park(held[tool_no]);
         layout::park(shower_particle);
         layout::park(spray_particle);
@@ -567,19 +544,16 @@ void HairSalonScene::putDown() {
         later(&HairSalonScene::Touch_true, 0.5f, "Touch_true");
     } else if (tool_no == kComb) {
         layout::park(arrow1);
-        items[kComb]->setVisible(true);
-        held[kComb]->setVisible(false);
+        showHeld(kComb, false);
         tool_no = 0;
         later(&HairSalonScene::Touch_true, 0.5f, "Touch_true");
     } else if (bandItem(table_, tool_no)) {
         layout::park(circle_hint);
-        items[tool_no]->setVisible(true);
-        held[tool_no]->setVisible(false);
+        showHeld(tool_no, false);
         tool_no = 0;
         later(&HairSalonScene::Touch_true, 0.5f, "Touch_true");
     } else if (tool_no >= kFirstFragrance && tool_no <= kHairItemCount) {
-        items[tool_no]->setVisible(true);
-        held[tool_no]->setVisible(false);
+        showHeld(tool_no, false);
         layout::park(held[tool_no]);
         tool_no = 0;
         later(&HairSalonScene::Touch_true, 0.5f, "Touch_true");
@@ -633,7 +607,7 @@ void HairSalonScene::tool_effect() {
 }
 
 void HairSalonScene::placeSecondArrow(const StrokeEntry& e) {
-    arrow2->setPosition(pt(e.place));
+    arrow2->setPosition(layout::point(e.place));
     applyScale(arrow2, e.scale);
     if (e.rotate) arrow2->setRotation(e.rotation);
 }
@@ -642,7 +616,7 @@ void HairSalonScene::arrow_Effect() {
     const StrokeEntry* e = strokeEntry(table_, stroke_no);
     if (!e) return;
     if (e->arrow == StrokeArrow::First) {
-        arrow1->setPosition(pt(e->place));
+        arrow1->setPosition(layout::point(e->place));
         arrow1->setRotation(30);
     } else if (e->arrow == StrokeArrow::Second) {
         placeSecondArrow(*e);
@@ -653,8 +627,7 @@ void HairSalonScene::arrow_Effect() {
     if (e->offer) items[e->offer]->setOpacity(255);
     if (e->step >= 0) step_no = e->step;
     if (e->returnComb && tool_no >= 1 && tool_no <= kHairItemCount) {
-        items[tool_no]->setVisible(true);
-        held[tool_no]->setVisible(false);
+        showHeld(tool_no, false);
     }
     if (e->fingerStrokes) {
         step_no = 3;
@@ -716,12 +689,12 @@ void HairSalonScene::hand_indigatiom(float) {
     auto design = [](std::initializer_list<Vec2> points) {
         std::vector<Vec2> out;
         for (Vec2 p : points)
-            out.push_back(pt(p));
+            out.push_back(layout::point(p));
         return out;
     };
     std::vector<Vec2> rub;
     for (Vec2 m : kRubMoves)
-        rub.push_back(pt(m));
+        rub.push_back(layout::point(m));
 
     switch (step_no) {
         case 0:
@@ -749,9 +722,10 @@ void HairSalonScene::hand_indigatiom(float) {
                 hand_hint->stopAllActions();
                 for (const PinHint& h : table_.pinHints) {
                     if (h.stroke != stroke_no) continue;
-                    circle_hint->setPosition(pt(h.circle));
+                    circle_hint->setPosition(layout::point(h.circle));
                     const Vec2 c = circle_hint->getPosition();
-                    loopHand(hand_hint, pt(h.start), 0, {c + layout::point(4, -4)}, 2.0f);
+                    loopHand(hand_hint, layout::point(h.start), 0, {c + layout::point(4, -4)},
+                             2.0f);
                     break;
                 }
                 sound_effect(0);
@@ -763,7 +737,7 @@ void HairSalonScene::hand_indigatiom(float) {
         case 5:
             sound_effect(0);
             if (table_.bandHintToCircle) {
-                circle_hint->setPosition(pt(table_.bandCircle));
+                circle_hint->setPosition(layout::point(table_.bandCircle));
                 const Vec2 c = circle_hint->getPosition();
                 loopHand(hand_hint, layout::point(509, 61), 0, {c + layout::point(4, -4)}, 2.0f);
             } else {
@@ -772,7 +746,7 @@ void HairSalonScene::hand_indigatiom(float) {
             break;
         case 6:
             sound_effect(0);
-            hand_hint->setPosition(pt(table_.sprayHintStart));
+            hand_hint->setPosition(layout::point(table_.sprayHintStart));
             loopHand(hand_hint, layout::point(690, 124), 0,
                      design({{301, 768}, {404, 558}, {505, 748}}), 0.5f);
             break;
@@ -818,6 +792,11 @@ void HairSalonScene::rub_Sound(float) {
 
 void HairSalonScene::sound_true(float) {
     voice_busy = false;
+}
+
+void HairSalonScene::showHeld(int i, bool inHand) {
+    items[i]->setVisible(!inHand);
+    held[i]->setVisible(inHand);
 }
 
 void HairSalonScene::later(void (HairSalonScene::*callback)(float), float delay, const char* key) {

@@ -59,6 +59,8 @@ class HairSalonScene : public lumi::Layer {
     bool completeStroke(lumi::Sprite* arrow, lumi::Sprite* const (&points)[3]);
     void showHair();
     void placeSecondArrow(const StrokeEntry& e);
+    // Item `i` in the hand (its panel icon hidden) or back on the panel (the hand's copy hidden).
+    void showHeld(int i, bool inHand);
     void later(void (HairSalonScene::*callback)(float), float delay, const char* key);
     void loopHand(lumi::Sprite* hand, lumi::Vec2 start, float startTime,
                   const std::vector<lumi::Vec2>& moves, float moveTime);

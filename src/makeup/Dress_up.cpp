@@ -66,10 +66,6 @@ constexpr uint8_t kActive = 255;
 // Input stays off this long after a category switch.
 constexpr float kSwitchLock = 0.75f;
 
-Vec2 lastTouchInLayer(const Node* layer, const std::vector<Touch*>& touches) {
-    return layer->convertToNodeSpace(touches.back()->getLocation());
-}
-
 Vec2 buttonTarget(int c) {
     return layout::point(65, 860 - 100.0f * c);
 }
@@ -94,7 +90,7 @@ bool Dress_up::init() {
     for (int c = 0; c < kCategoryCount; ++c)
         button_positions_[c] = buttonTarget(c);
     for (int k = 0; k < kLayerCount; ++k)
-        layer_positions_[k] = layout::point(kLayers[k].position.x, kLayers[k].position.y);
+        layer_positions_[k] = layout::point(kLayers[k].position);
     body_position_ = layout::point(424, 524);
     under_layer_position_ = layout::point(376, 867);
 
@@ -122,11 +118,7 @@ bool Dress_up::init() {
     for (int k : kAfterDressRule)
         addLayer(k);
 
-    complete_particle_ = ParticleSystem::create("ToolComplete.plist");
-    complete_particle_->setPosition(layout::point(384, 512));
-    complete_particle_->setScale(s);
-    complete_particle_->stopSystem();
-    complete_particle_->setGlobalZOrder(2000);
+    complete_particle_ = layout::completionBurst("ToolComplete.plist");
     addChild(complete_particle_);
 
     right_panel_ = Sprite::create("makeup_side_panel.png");
@@ -158,11 +150,7 @@ bool Dress_up::init() {
     lists_[current_category_]->setPosition(Vec2{10, 60});
     startPulse(buttons_[current_category_], 1.5f);
 
-    settings_panel_ = SettingPanel::create();
-    if (settings_panel_) {
-        addChild(settings_panel_, 1001);
-        settings_panel_->setPosition(layout::point(-300, 450));
-    }
+    settings_panel_ = SettingPanel::addTo(this, 1001);
 
     colour_panel_ = Sprite::create("Color_Changes_Panle_img_bg.png");
     colour_panel_->setScale(s);
@@ -195,14 +183,14 @@ void Dress_up::wearDress(bool dress) {
 
 void Dress_up::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty()) return;
-    began_point_ = lastTouchInLayer(this, touches);
+    began_point_ = layout::lastTouchIn(this, touches);
 }
 
 void Dress_up::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
 
 void Dress_up::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty()) return;
-    const Vec2 end = lastTouchInLayer(this, touches);
+    const Vec2 end = layout::lastTouchIn(this, touches);
     if (!pickItem(end, touches.back()->getLocation())) switchCategory(end);
 }
 
@@ -232,9 +220,7 @@ bool Dress_up::pickItem(Vec2 end, Vec2 world) {
 void Dress_up::switchCategory(Vec2 end) {
     for (int b = 0; b < kCategoryCount; ++b) {
         if (b == current_category_) continue;
-        if (!buttons_[b]->getBoundingBox().containsPoint(end) ||
-            buttons_[b]->getOpacity() != kActive)
-            continue;
+        if (!layout::hits(buttons_[b], end) || buttons_[b]->getOpacity() != kActive) continue;
 
         if (b == kDress) {
             wearDress(true);

@@ -79,10 +79,6 @@ constexpr uint8_t kOffPage = 254;
 constexpr uint8_t kArrowActive = 255;
 constexpr uint8_t kArrowAtEnd = 150;
 
-Vec2 lastTouchInLayer(const Node* layer, const std::vector<Touch*>& touches) {
-    return layer->convertToNodeSpace(touches.back()->getLocation());
-}
-
 }  // namespace
 
 Makup_up::Makup_up() : StyleScene(kVoices) {}
@@ -123,11 +119,7 @@ bool Makup_up::init() {
         pages_[k] = page;
     }
 
-    complete_particle_ = ParticleSystem::create("New_Event_Complete.plist");
-    complete_particle_->setPosition(layout::point(384, 512));
-    complete_particle_->setScale(s);
-    complete_particle_->stopSystem();
-    complete_particle_->setGlobalZOrder(2000);
+    complete_particle_ = layout::completionBurst("New_Event_Complete.plist");
     addChild(complete_particle_);
 
     right_arrow_ = Sprite::create("LevelDone_next.png");
@@ -144,8 +136,7 @@ bool Makup_up::init() {
     addChild(left_arrow_);
 
     for (int c = 0; c < kCategoryCount; ++c)
-        button_positions_[c] =
-            layout::point(kCategories[c].buttonPosition.x, kCategories[c].buttonPosition.y);
+        button_positions_[c] = layout::point(kCategories[c].buttonPosition);
 
     eye_background_ = Sprite::create("mack_Eye_Back.png");
     eye_background_->setScale(rx, ry);
@@ -187,11 +178,7 @@ bool Makup_up::init() {
     showScrolling(lists_[0]);
     startPulse(buttons_[0], 1.5f);
 
-    settings_panel_ = SettingPanel::create();
-    if (settings_panel_) {
-        addChild(settings_panel_, 100);
-        settings_panel_->setPosition(layout::point(-300, 450));
-    }
+    settings_panel_ = SettingPanel::addTo(this, 100);
 
     colour_panel_ = Sprite::create("Color_Changes_Panle_img_bg.png");
     colour_panel_->setScale(0);
@@ -211,7 +198,7 @@ void Makup_up::addItemLayer(int c) {
         hueLayer(layout::format("makeup_use_item_%d_%d.png", c + 1, *cat.counter));
     item_layers_[c] = layer;
     if (!layer) return;
-    layer->setPosition(layout::point(cat.itemPosition.x, cat.itemPosition.y));
+    layer->setPosition(layout::point(cat.itemPosition));
     layer->setScale(layout::scale());
     setLayerHue(layer, MakeUpItemColor[c + 1]);
     addChild(layer);
@@ -221,15 +208,13 @@ void Makup_up::addItemLayer(int c) {
 
 void Makup_up::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty()) return;
-    const Vec2 p = lastTouchInLayer(this, touches);
+    const Vec2 p = layout::lastTouchIn(this, touches);
     began_point_ = p;
     // A press while the pages still slide is ignored; an arrow at the end of the row is dimmed.
-    if (page_container_->getNumberOfRunningActions() != 0) return;
-    if (right_arrow_->getBoundingBox().containsPoint(p) &&
-        right_arrow_->getOpacity() == kArrowActive) {
+    if (!layout::idle(page_container_)) return;
+    if (layout::hits(right_arrow_, p) && right_arrow_->getOpacity() == kArrowActive) {
         turnPage(+1);
-    } else if (left_arrow_->getBoundingBox().containsPoint(p) &&
-               left_arrow_->getOpacity() == kArrowActive) {
+    } else if (layout::hits(left_arrow_, p) && left_arrow_->getOpacity() == kArrowActive) {
         turnPage(-1);
     }
 }
@@ -252,7 +237,7 @@ void Makup_up::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
 
 void Makup_up::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty()) return;
-    const Vec2 end = lastTouchInLayer(this, touches);
+    const Vec2 end = layout::lastTouchIn(this, touches);
     if (!pickItem(end, touches.back()->getLocation())) switchCategory(end);
 
     bool all = true;
@@ -290,9 +275,7 @@ void Makup_up::switchCategory(Vec2 end) {
         if (b == current_category_) continue;
         // Every page's buttons are tested in their own page's space, so the ones under the
         // finger on other pages are told apart by their opacity alone.
-        if (!buttons_[b]->getBoundingBox().containsPoint(end) ||
-            buttons_[b]->getOpacity() != kOnPage)
-            continue;
+        if (!layout::hits(buttons_[b], end) || buttons_[b]->getOpacity() != kOnPage) continue;
 
         buttons_[current_category_]->stopAllActions();
         startPulse(buttons_[b], 0);

@@ -158,7 +158,13 @@ void SpriteWithHue::initShader() {
         program = GLProgram::createWithSource(shader::kSpriteVertex, shaderBody());
         cache.addProgram(program, kProgramName);
     }
-    setProgramState(ProgramState::create(program));
+    ProgramState* state = ProgramState::create(program);
+    setProgramState(state);
+    // Read at every draw, so it is registered once and follows matrix_.
+    if (state)
+        state->setUniformCallback("u_hue", [this](GLProgram* drawn, int location) {
+            hueUniformCallback(drawn, location);
+        });
     updateColor();
 }
 
@@ -184,10 +190,6 @@ void SpriteWithHue::updateAlpha() {
 void SpriteWithHue::updateColorMatrix() {
     hueMatrix(matrix_, hue_);
     premultiplyAlpha(matrix_, getAlpha());
-    if (ProgramState* state = getProgramState())
-        state->setUniformCallback("u_hue", [this](GLProgram* program, int location) {
-            hueUniformCallback(program, location);
-        });
 }
 
 void SpriteWithHue::hueUniformCallback(GLProgram* program, int location) {

@@ -4,7 +4,6 @@
 
 #include "app/Layout.hpp"
 #include "makeup/SpriteWithHue.hpp"
-#include "platform/actions/Actions.hpp"
 #include "platform/audio/AudioEngine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
@@ -21,8 +20,6 @@ const Size kListView{140, 620};
 constexpr Vec2 kListWaiting{760, 60};
 constexpr Vec2 kListShown{10, 60};
 constexpr float kEntryX = 85;
-// A finger that travels this far between down and up was dragging the list, not picking.
-constexpr float kTapSlop = 10;
 
 }  // namespace
 
@@ -66,12 +63,12 @@ void StyleScene::showScrolling(ScrollView* list) {
 int StyleScene::tappedEntry(Vec2 start, Vec2 end, Vec2 world, const Node* panel,
                             const ScrollView* list, Sprite* const (&entries)[kItemsPerCategory],
                             int skip) {
-    if (start.distance(end) >= kTapSlop) return 0;
+    if (!layout::isTap(start, end)) return 0;
     const Rect view{list->getPosition(), list->getViewSize()};
     if (!view.containsPoint(panel->convertToNodeSpace(world))) return 0;
     const Vec2 p = list->convertToNodeSpace(world) - list->getContentOffset();
     for (int i = 1; i <= kItemsPerCategory; ++i)
-        if (i != skip && entries[i - 1]->getBoundingBox().containsPoint(p)) return i;
+        if (i != skip && layout::hits(entries[i - 1], p)) return i;
     return 0;
 }
 
@@ -105,10 +102,8 @@ void StyleScene::setLayerImage(SpriteWithHue* layer, const std::string& image) {
 }
 
 void StyleScene::startPulse(Node* button, float delay) {
-    Action* pulse = layout::pulse(layout::scale(), 1.1f);
-    if (delay > 0)
-        pulse = Sequence::create(DelayTime::create(delay), static_cast<FiniteTimeAction*>(pulse));
-    button->runAction(pulse);
+    const float s = layout::scale();
+    button->runAction(delay > 0 ? layout::pulseAfter(delay, s, 1.1f) : layout::pulse(s, 1.1f));
 }
 
 void StyleScene::rendum_Sound() {

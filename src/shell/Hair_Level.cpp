@@ -31,11 +31,6 @@ constexpr StylePicture kPictures[3] = {
     {{-580, 350}, 1.0f, {180, 350}, "Level_1", 1.0f},
     {{1600, 350}, 1.5f, {600, 350}, "Level_2", 0.5f},
 };
-constexpr int kFullAdRequestTag = 700;
-
-bool hit(const Node* node, Vec2 p) {
-    return node->getBoundingBox().containsPoint(p);
-}
 
 }  // namespace
 
@@ -52,11 +47,7 @@ bool Hair_Level::init() {
     const float s = layout::scale();
 
     isReviewRunning = false;
-    Action* request =
-        Sequence::create(DelayTime::create(0.7f),
-                         CallFunc::create([] { CommanBridge::getInstance()->showFullAd(); }));
-    request->setTag(kFullAdRequestTag);
-    runAction(request);
+    requestFullAdAfter(this, 0.7f);
 
     scheduleOnce([this](float dt) { enableKeypad(dt); }, 1.0f, "enableKeypad");
     key_listener_ = addBackKeyListener(this);
@@ -72,11 +63,11 @@ bool Hair_Level::init() {
     for (int n = 1; n <= 3; ++n) {
         const StylePicture& p = kPictures[n - 1];
         Sprite* picture = Sprite::create(layout::format("Level_%d.png", n));
-        picture->setPosition(layout::point(p.start.x, p.start.y));
+        picture->setPosition(layout::point(p.start));
         picture->setScale(s);
         addChild(picture);
-        picture->runAction(Sequence::create(
-            DelayTime::create(p.delay), MoveTo::create(0.5f, layout::point(p.rest.x, p.rest.y))));
+        picture->runAction(Sequence::create(DelayTime::create(p.delay),
+                                            MoveTo::create(0.5f, layout::point(p.rest))));
         pictures_[n - 1] = picture;
     }
 
@@ -100,12 +91,12 @@ void Hair_Level::enableKeypad(float) {
 
 void Hair_Level::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty() || isReviewRunning) return;
-    Vec2 p = convertToNodeSpace(touches.back()->getLocation());
+    Vec2 p = layout::lastTouchIn(this, touches);
     Stage& stage = Stage::instance();
 
     for (int n = 1; n <= 3; ++n) {
         Sprite* picture = pictures_[n - 1];
-        if (!hit(picture, p)) continue;
+        if (!layout::hits(picture, p)) continue;
         const StylePicture& style = kPictures[n - 1];
         Scene* salon = createGameScene(style.scene);
         if (!salon) return;
@@ -117,7 +108,7 @@ void Hair_Level::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
         stage.replaceSceneWithFade(salon, style.fade);
         return;
     }
-    if (hit(home_button_, p)) {
+    if (layout::hits(home_button_, p)) {
         AudioEngine::instance().playEffect("tap button.mp3");
         stage.eventDispatcher().setEnabled(false);
         home_button_->runAction(layout::pressBounce());
@@ -125,17 +116,12 @@ void Hair_Level::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     }
 }
 
-void Hair_Level::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {
-    if (!touches.empty()) convertToNodeSpace(touches.back()->getLocation());
-}
+void Hair_Level::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
 
-void Hair_Level::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
-    if (!touches.empty()) convertToNodeSpace(touches.back()->getLocation());
-}
+void Hair_Level::onTouchesEnded(const std::vector<Touch*>&, Event*) {}
 
-// As on the activity chooser: leaving takes the pending interstitial request along.
 void Hair_Level::onExitTransitionDidStart() {
-    stopActionByTag(kFullAdRequestTag);
+    cancelFullAdRequest(this);
     Layer::onExitTransitionDidStart();
 }
 

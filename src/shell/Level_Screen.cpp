@@ -25,11 +25,6 @@ constexpr const char* kCardScenes[Level_Screen::kCardCount] = {
 constexpr uint8_t kActive = 255;
 constexpr uint8_t kEndOfRowAtEntry = 180;
 constexpr uint8_t kEndOfRowAfterStep = 150;
-constexpr int kFullAdRequestTag = 700;
-
-bool hit(const Node* node, Vec2 p) {
-    return node->getBoundingBox().containsPoint(p);
-}
 
 Action* cardArrives(float turn, float seconds) {
     return Sequence::create(
@@ -52,11 +47,7 @@ bool Level_Screen::init() {
     const float s = layout::scale();
 
     isReviewRunning = false;
-    Action* request =
-        Sequence::create(DelayTime::create(0.7f),
-                         CallFunc::create([] { CommanBridge::getInstance()->showFullAd(); }));
-    request->setTag(kFullAdRequestTag);
-    runAction(request);
+    requestFullAdAfter(this, 0.7f);
 
     addBackKeyListener(this);
     touch_listener_ = addSceneTouchListener(this);
@@ -137,18 +128,17 @@ void Level_Screen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty() || isReviewRunning) return;
     Vec2 p = convertToNodeSpace(touches.front()->getLocation());
 
-    auto idle = [](const Node* n) { return n->getNumberOfRunningActions() == 0; };
-    if (hit(next_arrow_, p) && next_arrow_->getOpacity() == kActive && idle(next_arrow_) &&
-        current_card_ < kCardCount) {
+    if (layout::hits(next_arrow_, p) && next_arrow_->getOpacity() == kActive &&
+        layout::idle(next_arrow_) && current_card_ < kCardCount) {
         stepCard(+1);
         return;
     }
-    if (hit(previous_arrow_, p) && previous_arrow_->getOpacity() == kActive &&
-        idle(previous_arrow_) && current_card_ > 1) {
+    if (layout::hits(previous_arrow_, p) && previous_arrow_->getOpacity() == kActive &&
+        layout::idle(previous_arrow_) && current_card_ > 1) {
         stepCard(-1);
         return;
     }
-    if (hit(home_button_, p)) {
+    if (layout::hits(home_button_, p)) {
         AudioEngine::instance().playEffect("tap button.mp3");
         touch_listener_->setEnabled(false);
         home_button_->runAction(layout::pressBounce());
@@ -159,7 +149,7 @@ void Level_Screen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (current_card_ >= 1 && current_card_ <= kCardCount) {
         const int n = current_card_;
         Sprite* card = cards_[n - 1];
-        if (!hit(card, p) || !idle(card)) return;
+        if (!layout::hits(card, p) || !layout::idle(card)) return;
         curr_level_no = n;
         scheduleOnce([this](float dt) { ViewRedirect(dt); }, 0.6f, "ViewRedirect");
         AudioEngine::instance().playEffect("particle_sparkle.mp3");
@@ -170,13 +160,9 @@ void Level_Screen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     }
 }
 
-void Level_Screen::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {
-    if (!touches.empty()) convertToNodeSpace(touches.front()->getLocation());
-}
+void Level_Screen::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
 
-void Level_Screen::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
-    if (!touches.empty()) convertToNodeSpace(touches.front()->getLocation());
-}
+void Level_Screen::onTouchesEnded(const std::vector<Touch*>&, Event*) {}
 
 void Level_Screen::onKeyReleased(KeyCode key, Event*) {
     if (key != KeyCode::Back) return;
@@ -187,10 +173,8 @@ void Level_Screen::onKeyReleased(KeyCode key, Event*) {
     Stage::instance().replaceSceneWithFade(Main_Screen::createScene(), 0.5f);
 }
 
-// The interstitial request belongs to this visit: a chooser that is left before it fires takes it
-// along, so no interstitial or prompt lands on the next scene.
 void Level_Screen::onExitTransitionDidStart() {
-    stopActionByTag(kFullAdRequestTag);
+    cancelFullAdRequest(this);
     Layer::onExitTransitionDidStart();
 }
 

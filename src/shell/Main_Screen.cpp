@@ -35,10 +35,6 @@ Action* idleLoop(Vec2 target, float moveSeconds, float jumpHeight) {
     }));
 }
 
-bool hit(const Node* node, Vec2 p) {
-    return node->getBoundingBox().containsPoint(p);
-}
-
 }  // namespace
 
 Scene* Main_Screen::createScene() {
@@ -70,7 +66,7 @@ bool Main_Screen::init() {
     for (int i = 0; i < 5; ++i) {
         shines_[i] = Sprite::create("shine_1.png");
         shines_[i]->setScale(0);
-        shines_[i]->setPosition(layout::point(kShinePlaces[i].x, kShinePlaces[i].y));
+        shines_[i]->setPosition(layout::point(kShinePlaces[i]));
         title_->addChild(shines_[i], 2);
     }
 
@@ -149,36 +145,34 @@ void Main_Screen::setTouchOnAfter(float delay) {
 
 void Main_Screen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty()) return;
-    Vec2 p = convertToNodeSpace(touches.back()->getLocation());
+    Vec2 p = layout::lastTouchIn(this, touches);
     AudioEngine& audio = AudioEngine::instance();
 
-    if (hit(title_, p)) {
+    if (layout::hits(title_, p)) {
         touch_listener_->setEnabled(false);
         audio.playEffect("title.mp3");
         setTouchOnAfter(2.0f);
         title_->runAction(layout::pressBounce());
-    } else if (hit(sound_button_, p)) {
+    } else if (layout::hits(sound_button_, p)) {
         touch_listener_->setEnabled(false);
         setTouchOnAfter(1.0f);
         sound_button_->runAction(layout::pressBounce());
         audio.playEffect("tap button.mp3");
         if (isMusicOn) {
             sound_button_->setTexture("mainscreen_soundof.png");
-            setMusicStatus(0);
-            setSoundStatus(0);
+            setSoundSwitches(false);
         } else {
             sound_button_->setTexture("mainscreen_soundon.png");
-            setMusicStatus(1);
-            setSoundStatus(1);
+            setSoundSwitches(true);
         }
-    } else if (hit(play_button_, p)) {
+    } else if (layout::hits(play_button_, p)) {
         touch_listener_->setEnabled(false);
         audio.playEffect("particle_sparkle.mp3");
         play_button_->runAction(layout::pressBounce());
         burst_->setPosition(play_button_->getPosition());
         burst_->resetSystem();
         Stage::instance().replaceSceneWithFade(Level_Screen::createScene(), 0.5f);
-    } else if (hit(more_apps_button_, p)) {
+    } else if (layout::hits(more_apps_button_, p)) {
         touch_listener_->setEnabled(false);
         more_apps_button_->runAction(layout::pressBounce());
         setTouchOnAfter(1.0f);
@@ -187,13 +181,9 @@ void Main_Screen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     }
 }
 
-void Main_Screen::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {
-    if (!touches.empty()) convertToNodeSpace(touches.back()->getLocation());
-}
+void Main_Screen::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
 
-void Main_Screen::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
-    if (!touches.empty()) convertToNodeSpace(touches.back()->getLocation());
-}
+void Main_Screen::onTouchesEnded(const std::vector<Touch*>&, Event*) {}
 
 void Main_Screen::onKeyReleased(KeyCode key, Event*) {
     if (key != KeyCode::Back || isReviewRunning) return;

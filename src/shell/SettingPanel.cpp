@@ -35,6 +35,15 @@ SettingPanel* SettingPanel::create() {
     return initialisedOrNull(new SettingPanel());
 }
 
+SettingPanel* SettingPanel::addTo(Node* activity, int z) {
+    SettingPanel* panel = create();
+    if (panel) {
+        activity->addChild(panel, z);
+        panel->setPosition(layout::point(-300, 450));
+    }
+    return panel;
+}
+
 bool SettingPanel::init() {
     if (!Layer::init()) return false;
     addBackKeyListener(this);
@@ -90,10 +99,7 @@ void SettingPanel::hidePanel() {
 }
 
 void SettingPanel::jellyEffect(Node* node) {
-    const float rx = layout::rx(), ry = layout::ry();
-    node->runAction(Sequence::create({ScaleTo::create(0.1f, 0.9f * rx, ry),
-                                      ScaleTo::create(0.1f, rx, 0.9f * ry),
-                                      ScaleTo::create(0.1f, layout::scale())}));
+    node->runAction(layout::jelly(0.1f));
 }
 
 void SettingPanel::level_btn_effect(float) {
@@ -165,12 +171,10 @@ void SettingPanel::settingAction(Node* sender) {
             if (isMusicOn) {
                 tapSound();
                 buttons_[2]->setNormalImage(kSoundOffImage);
-                setMusicStatus(0);
-                setSoundStatus(0);
+                setSoundSwitches(false);
             } else {
                 buttons_[2]->setNormalImage(kSoundOnImage);
-                setMusicStatus(1);
-                setSoundStatus(1);
+                setSoundSwitches(true);
             }
             disablePanel();
             scheduleEnablePanel(0.3f);

@@ -16,6 +16,9 @@ class MenuItemImage;
 class SettingPanel : public lumi::Layer {
   public:
     static SettingPanel* create();
+    // A panel added to `activity` at `z`, at its place left of the screen; null, with nothing
+    // added, when it cannot be made.
+    static SettingPanel* addTo(lumi::Node* activity, int z);
     std::string gameClassName() const override { return "SettingPanel"; }
 
     bool init() override;

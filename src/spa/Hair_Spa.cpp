@@ -5,7 +5,6 @@
 #include "platform/actions/Actions.hpp"
 #include "platform/audio/AudioEngine.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/core/Random.hpp"
 #include "platform/core/Sprite.hpp"
 #include "platform/input/Touch.hpp"
 #include "platform/particles/ParticleSystem.hpp"
@@ -25,17 +24,7 @@ constexpr float kGoneX = -500;
 // Icons and hand tools wait right of the screen until their group enters.
 constexpr float kWaitingX = 1500;
 
-Vec2 design(Vec2 p) {
-    return layout::point(p.x, p.y);
-}
-
 }  // namespace
-
-Vec2 Hair_Spa::offScreenPoint() {
-    const uint32_t r1 = Random::instance().next32();
-    const uint32_t r2 = Random::instance().next32();
-    return parkedPoint(r1, r2);
-}
 
 Scene* Hair_Spa::createScene() {
     return sceneWith<Hair_Spa>();
@@ -48,7 +37,7 @@ Hair_Spa* Hair_Spa::create() {
 Sprite* Hair_Spa::addSprite(const char* image, Vec2 at, int z) {
     Sprite* sprite = Sprite::create(image);
     sprite->setScale(layout::rx(), layout::ry());
-    sprite->setPosition(design(at));
+    sprite->setPosition(layout::point(at));
     addChild(sprite, z);
     return sprite;
 }
@@ -80,22 +69,18 @@ bool Hair_Spa::init() {
     buildTools();
 
     for (int k = 0; k < 2; ++k) {
-        eye_slots_[k] = design(kEyeSlots[k]);
-        dark_circle_slots_[k] = design(kDarkCircleSlots[k]);
+        eye_slots_[k] = layout::point(kEyeSlots[k]);
+        dark_circle_slots_[k] = layout::point(kDarkCircleSlots[k]);
     }
 
-    complete_particle_ = ParticleSystem::create("New_Event_Complete.plist");
-    complete_particle_->setPosition(layout::point(384, 512));
-    complete_particle_->setScale(s);
-    complete_particle_->stopSystem();
-    complete_particle_->setGlobalZOrder(2000);
+    complete_particle_ = layout::completionBurst("New_Event_Complete.plist");
     addChild(complete_particle_);
 
     step_ = kFirstStep;
     scheduleOnce([this](float dt) { Penal_Slide(dt); }, 1.0f, "Penal_Slide");
 
     steam_particle_ = ParticleSystem::create("steamWave.plist");
-    steam_particle_->setPosition(offScreenPoint());
+    steam_particle_->setPosition(layout::parkedPoint());
     steam_particle_->setGlobalZOrder(49);
     addChild(steam_particle_);
 
@@ -108,11 +93,7 @@ bool Hair_Spa::init() {
     pimple_particle_->stopSystem();
     addChild(pimple_particle_, 100);
 
-    settings_panel_ = SettingPanel::create();
-    if (settings_panel_) {
-        addChild(settings_panel_, 100);
-        settings_panel_->setPosition(layout::point(-300, 450));
-    }
+    settings_panel_ = SettingPanel::addTo(this, 100);
     return true;
 }
 
@@ -141,7 +122,7 @@ void Hair_Spa::buildTreatmentSprites() {
 
     plucked_hair_ = Sprite::create("right_hair_1.png");
     plucked_hair_->setScale(0.8f * s);
-    plucked_hair_->setPosition(offScreenPoint());
+    plucked_hair_->setPosition(layout::parkedPoint());
     plucked_hair_->setGlobalZOrder(300);
     addChild(plucked_hair_);
 }
@@ -150,7 +131,7 @@ void Hair_Spa::buildTools() {
     const float s = layout::scale();
     for (int t = kFirstTool; t <= kLastTool; ++t) {
         const SpaTool& tool = spaTool(t);
-        rests_[t] = tool.restOffScreen ? offScreenPoint() : design(tool.rest);
+        rests_[t] = tool.restOffScreen ? layout::parkedPoint() : layout::point(tool.rest);
     }
 
     auto addTool = [this](int t, float y) {
@@ -173,7 +154,7 @@ void Hair_Spa::buildTools() {
 
     probe_ = Sprite::create("bubble.png");
     probe_->setScale(s);
-    probe_->setPosition(offScreenPoint());
+    probe_->setPosition(layout::parkedPoint());
     probe_->setGlobalZOrder(-300);
     probe_->setName("probe");
     addChild(probe_);
@@ -208,8 +189,9 @@ void Hair_Spa::Penal_Slide(float) {
     for (int t : group.icons) {
         if (!t) continue;
         ++place;
-        icons_[t]->runAction(Sequence::create(DelayTime::create(iconEntryDelay(place)),
-                                              MoveTo::create(0.5f, design(spaTool(t).slot))));
+        icons_[t]->runAction(
+            Sequence::create(DelayTime::create(iconEntryDelay(place)),
+                             MoveTo::create(0.5f, layout::point(spaTool(t).slot))));
     }
     for (int t : group.handTools)
         if (t)
@@ -218,7 +200,7 @@ void Hair_Spa::Penal_Slide(float) {
 
     if (step_ == kFirstStep)
         for (int k = 1; k <= kDropCount; ++k)
-            drops_[k - 1]->setPosition(design(dropSpot(k)));
+            drops_[k - 1]->setPosition(layout::point(dropSpot(k)));
     if (step_ == kLastStep && settings_panel_) settings_panel_->penal_open();
 }
 
@@ -239,14 +221,13 @@ void Hair_Spa::touch_Ture(float) {
 
 void Hair_Spa::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty()) return;
-    pickUp(convertToNodeSpace(touches.back()->getLocation()));
+    pickUp(layout::lastTouchIn(this, touches));
 }
 
 void Hair_Spa::pickUp(Vec2 p) {
     for (int t = kFirstTool; t <= kLastIcon; ++t) {
         Sprite* icon = icons_[t];
-        if (!icon->getBoundingBox().containsPoint(p) || icon->getOpacity() != 255 || touch_lock_)
-            continue;
+        if (!layout::hits(icon, p) || icon->getOpacity() != 255 || touch_lock_) continue;
         touch_lock_ = true;
         current_tool_ = t;
         const SpaTool& tool = spaTool(t);
@@ -257,7 +238,7 @@ void Hair_Spa::pickUp(Vec2 p) {
     }
     // The eye pieces lie on the panel or on the face and are taken without the lock.
     for (int t : {14, 23, 18, 24}) {
-        if (tools_[t]->getBoundingBox().containsPoint(p) && tools_[t]->getOpacity() == 255) {
+        if (layout::hits(tools_[t], p) && tools_[t]->getOpacity() == 255) {
             current_tool_ = t;
             return;
         }
@@ -271,7 +252,7 @@ void Hair_Spa::onTouchesEnded(const std::vector<Touch*>&, Event*) {
     icons_[spaTool(t).icon]->setVisible(true);
     AudioEngine::instance().stopAllEffects();
     current_tool_ = 0;
-    steam_particle_->setPosition(offScreenPoint());
+    steam_particle_->setPosition(layout::parkedPoint());
     scheduleOnce([this](float dt) { touch_Ture(dt); }, 0.5f, "touch_Ture");
 }
 

@@ -48,8 +48,6 @@ class Hair_Spa : public lumi::Layer {
         10;  // tag of a completed mask, wet drop, popped pimple, placed pad
     static constexpr int kPimpleCount = 6;
 
-    // A fresh parked point, two draws of the random source.
-    static lumi::Vec2 offScreenPoint();
     void buildTreatmentSprites();
     void buildTools();
     void buildClock();

@@ -3,7 +3,6 @@
 #include "platform/actions/Actions.hpp"
 #include "platform/core/Layer.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/core/Random.hpp"
 #include "platform/core/Sprite.hpp"
 #include "spa/Hair_Spa.hpp"
 
@@ -90,7 +89,7 @@ void Hair_Spa::close_Clock() {
         log(kTag, "clock closed: dark-circle pads");
         dark_circle_pads_placed_ = 0;
         for (Sprite* dirt : eye_dirt_)
-            dirt->setPosition(offScreenPoint());
+            dirt->setPosition(layout::parkedPoint());
         putBack(18);
         putBack(24);
         icons_[18]->setOpacity(150);

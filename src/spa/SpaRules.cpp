@@ -62,10 +62,6 @@ Rect slotRect(Vec2 slot) {
     return {slot, Size{10, 10}};
 }
 
-Vec2 parkedPoint(uint32_t r1, uint32_t r2) {
-    return {float(9000 + r1 % 1000), float(9000 + r2 % 1000)};
-}
-
 float iconEntryDelay(int place) {
     return 0.7f * float(place);
 }

@@ -57,9 +57,6 @@ lumi::Vec2 dropSpot(int drop);
 // A slot point takes a piece whose probe overlaps the 10 x 10 square above and right of it.
 lumi::Rect slotRect(lumi::Vec2 slot);
 
-// A parked point far off screen from two draws of the random source (not scaled).
-lumi::Vec2 parkedPoint(uint32_t r1, uint32_t r2);
-
 // An entering icon starts moving 0.7 s times its place (1..3) in its group.
 float iconEntryDelay(int place);
 

@@ -17,10 +17,6 @@ constexpr int kWetDrop = 10;
 constexpr int kWipedDropsToFinish = 25;
 constexpr int kEyebrowScoreToFinish = 10;
 
-bool overlap(const Node* a, const Node* b) {
-    return a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
-
 void playSparkle() {
     AudioEngine::instance().playEffect("particle_sparkle.mp3");
 }
@@ -29,7 +25,7 @@ void playSparkle() {
 
 void Hair_Spa::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty() || current_tool_ == 0) return;
-    const Vec2 p = convertToNodeSpace(touches.back()->getLocation());
+    const Vec2 p = layout::lastTouchIn(this, touches);
     const int t = current_tool_;
     switch (spaTool(t).family) {
         case SpaFamily::Mask:
@@ -88,7 +84,7 @@ void Hair_Spa::textur_chnge(float) {
 
 void Hair_Spa::rubMask(int t, Vec2 p) {
     follow(t, p);
-    if (!overlap(probe_, mask_) || mask_->getOpacity() == 255) return;
+    if (!layout::overlaps(probe_, mask_) || mask_->getOpacity() == 255) return;
     rubSound();
     const OpacityStep rub = maskRub(mask_->getOpacity());
     mask_->setOpacity(rub.opacity);
@@ -101,7 +97,7 @@ void Hair_Spa::rubMask(int t, Vec2 p) {
 void Hair_Spa::rinse(int t, Vec2 p) {
     follow(t, p);
     icons_[t]->setVisible(false);
-    if (!overlap(probe_, mask_) || mask_->getTag() != kDone) return;
+    if (!layout::overlaps(probe_, mask_) || mask_->getTag() != kDone) return;
     const OpacityStep wash = washDown(mask_->getOpacity());
     if (!wash.finished) {
         mask_->setOpacity(wash.opacity);
@@ -134,7 +130,7 @@ void Hair_Spa::wipe(int t, Vec2 p) {
     follow(t, p);
     icons_[t]->setVisible(false);
     for (Sprite* drop : drops_) {
-        if (drop->getTag() != kWetDrop || !overlap(drop, wiper)) continue;
+        if (drop->getTag() != kWetDrop || !layout::overlaps(drop, wiper)) continue;
         const OpacityStep dry = wipeDrop(drop->getOpacity());
         drop->setOpacity(dry.opacity);
         if (dry.finished) {
@@ -153,7 +149,7 @@ void Hair_Spa::reandm_Drop(float) {
     const int i = Random::instance().rangeInt(0, kDropCount - 1);
     Sprite* drop = drops_[i];
     const Vec2 at = drop->getPosition();
-    const Vec2 spot = layout::point(dropSpot(i + 1).x, dropSpot(i + 1).y);
+    const Vec2 spot = layout::point(dropSpot(i + 1));
     drop->runAction(Sequence::create({MoveTo::create(1.0f, Vec2{at.x, at.y - 100}), Hide::create(),
                                       MoveTo::create(0, spot), Show::create()}));
 }
@@ -173,7 +169,7 @@ void Hair_Spa::placeEyePad(int t, Vec2 p) {
         placePiece(piece, slot);
         ++eye_pads_placed_;
         complete_particle_->setPosition(slot);
-        slot = offScreenPoint();
+        slot = layout::parkedPoint();
         current_tool_ = 0;
         if (eye_pads_placed_ == 2) clock_Visibal();
         return;
@@ -185,7 +181,7 @@ void Hair_Spa::steam(Vec2 p) {
     tools_[15]->setGlobalZOrder(300);
     icons_[15]->setVisible(false);
     steam_particle_->setPosition(probe_->getPosition());
-    if (!overlap(probe_, steam_counter_)) return;
+    if (!layout::overlaps(probe_, steam_counter_)) return;
     rubSound();
     const OpacityStep wash = washDown(steam_counter_->getOpacity());
     if (!wash.finished) {
@@ -193,14 +189,14 @@ void Hair_Spa::steam(Vec2 p) {
         return;
     }
     finishTool(15);
-    steam_particle_->setPosition(offScreenPoint());
+    steam_particle_->setPosition(layout::parkedPoint());
 }
 
 void Hair_Spa::removePimples(Vec2 p) {
     follow(16, p);
     icons_[16]->setVisible(false);
     for (Sprite* pimple : pimples_) {
-        if (pimple->getTag() == kDone || !overlap(pimple, probe_)) continue;
+        if (pimple->getTag() == kDone || !layout::overlaps(pimple, probe_)) continue;
         pimple->setTag(kDone);
         pimple->setOpacity(0);
         pimple_particle_->setPosition(pimple->getPosition());
@@ -221,7 +217,7 @@ void Hair_Spa::pluck(Vec2 p) {
     follow(17, p);
     icons_[17]->setVisible(false);
     for (Sprite* brow : eyebrows_) {
-        if (!overlap(probe_, brow) || brow->getTag() == kDone || pluck_lock_) continue;
+        if (!layout::overlaps(probe_, brow) || brow->getTag() == kDone || pluck_lock_) continue;
 
         plucked_hair_->setPosition(probe_->getPosition());
         const Vec2 at = plucked_hair_->getPosition();
@@ -266,7 +262,7 @@ void Hair_Spa::placeDarkCirclePad(int t, Vec2 p) {
     complete_particle_->setPosition(piece->getPosition());
     complete_particle_->resetSystem();
     playSparkle();
-    slot = offScreenPoint();
+    slot = layout::parkedPoint();
     current_tool_ = 0;
     if (dark_circle_pads_placed_ != 2) return;
     clock_Visibal();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace lumi::test {
@@ -25,6 +26,13 @@ inline std::vector<nlohmann::json> nodesWithImage(const nlohmann::json& dump,
     collectNodes(
         dump, [&](const auto& n) { return n.value("image", "") == image; }, out);
     return out;
+}
+
+// The one node showing `image`; a test failure, and an empty object, when there is none or more.
+inline nlohmann::json onlyNodeWithImage(const nlohmann::json& dump, const std::string& image) {
+    std::vector<nlohmann::json> nodes = nodesWithImage(dump, image);
+    EXPECT_EQ(nodes.size(), 1u) << image;
+    return nodes.empty() ? nlohmann::json::object() : nodes.front();
 }
 
 inline std::vector<nlohmann::json> nodesOfClass(const nlohmann::json& dump,

@@ -23,12 +23,6 @@ std::set<int> offered(const json& dump) {
     return out;
 }
 
-json only(const json& dump, const std::string& image) {
-    auto nodes = nodesWithImage(dump, image);
-    EXPECT_EQ(nodes.size(), 1u) << image;
-    return nodes.empty() ? json::object() : nodes.front();
-}
-
 std::string hairImage(const json& dump, const std::string& prefix) {
     std::vector<json> out;
     collectNodes(
@@ -38,13 +32,13 @@ std::string hairImage(const json& dump, const std::string& prefix) {
 
 // The cream's opacity and tag, its two progress counters.
 std::pair<int, int> cream(const json& dump) {
-    const json c = only(dump, "flow_Creem.png");
+    const json c = onlyNodeWithImage(dump, "flow_Creem.png");
     return {c["opacity"].get<int>(), c["tag"].get<int>()};
 }
 
 std::vector<int> checkpoints(const json& dump, const std::string& arrow) {
     std::vector<int> tags;
-    const json node = only(dump, arrow);
+    const json node = onlyNodeWithImage(dump, arrow);
     for (const json& child : node["children"])
         if (child["image"] == "setting_1.png") tags.push_back(child["tag"]);
     return tags;
@@ -139,7 +133,7 @@ void expectPlayedToTheEnd(const RunResult& r, const PlayThrough& p) {
     json combed = r.readJson("combed.json");
     EXPECT_EQ(hairImage(combed, p.hairPrefix), p.combedHair);
     EXPECT_EQ(offered(combed), p.offeredAfterComb);
-    EXPECT_EQ(only(combed, "penal_item_3.png")["visible"], true) << "the comb is back";
+    EXPECT_EQ(onlyNodeWithImage(combed, "penal_item_3.png")["visible"], true) << "the comb is back";
     EXPECT_EQ(offered(r.readJson("sprayed.json")), (std::set<int>{8, 9, 10, 11, 12}));
 
     json end = r.readJson("end.json");
@@ -147,11 +141,11 @@ void expectPlayedToTheEnd(const RunResult& r, const PlayThrough& p) {
     EXPECT_EQ(cream(end).second, 255) << "the spray is complete";
     EXPECT_TRUE(offered(end).empty());
     EXPECT_TRUE(panelOpen(end));
-    const json fragrance = only(end, "hair_use_tool_8.png");
+    const json fragrance = onlyNodeWithImage(end, "hair_use_tool_8.png");
     EXPECT_EQ(fragrance["x"], 293);
     EXPECT_EQ(fragrance["y"], 794);
     EXPECT_EQ(fragrance["visible"], true);
-    const json finish = only(end, "hair_use_tool_13.png");
+    const json finish = onlyNodeWithImage(end, "hair_use_tool_13.png");
     EXPECT_EQ(finish["x"], 364);
     EXPECT_EQ(finish["y"], 655);
 
@@ -189,12 +183,12 @@ TEST_F(HairTest, StyleTwoPlaysToItsEndSettingTheOneBlackPinTwiceAtOnePlace) {
                              "hair 2_20.png",
                              prompts({"put the rubberbands.mp3", "put the rubberbands.mp3",
                                       "apply Black pin.mp3", "apply Black pin.mp3"})});
-    const json pin = only(r.readJson("pinned.json"), "hair_use_tool_4.png");
+    const json pin = onlyNodeWithImage(r.readJson("pinned.json"), "hair_use_tool_4.png");
     EXPECT_EQ(pin["x"], 358);
     EXPECT_EQ(pin["y"], 676);
     EXPECT_EQ(pin["visible"], true);
     EXPECT_EQ(times(r, "black clip hair pin drag sound.mp3").size(), 2u);
-    const json gone = only(r.readJson("sprayed.json"), "hair_use_tool_4.png");
+    const json gone = onlyNodeWithImage(r.readJson("sprayed.json"), "hair_use_tool_4.png");
     EXPECT_EQ(gone["x"], 358);
     EXPECT_EQ(gone["visible"], false);
 }
@@ -259,7 +253,8 @@ TEST_F(HairTest, RubbingCombingAndFingerStrokesFollowTheirRules) {
     json rubbed = r.readJson("rubbed250.json");
     EXPECT_EQ(cream(rubbed).first, 250);
     EXPECT_EQ(offered(rubbed), std::set<int>{1}) << "250 events do not finish it";
-    EXPECT_EQ(only(rubbed, "penal_item_1.png")["visible"], true) << "released into the panel";
+    EXPECT_EQ(onlyNodeWithImage(rubbed, "penal_item_1.png")["visible"], true)
+        << "released into the panel";
     json conditioned = r.readJson("conditioned.json");
     EXPECT_EQ(cream(conditioned), std::make_pair(255, 10)) << "the 251st event completes it";
     EXPECT_EQ(offered(conditioned), std::set<int>{2});
@@ -267,7 +262,7 @@ TEST_F(HairTest, RubbingCombingAndFingerStrokesFollowTheirRules) {
 
     // Lifting the finger mid-stroke replays the hint on the second arrow.
     json hint = r.readJson("hint_again.json");
-    const json hand = only(hint, "Arrow_2.png")["children"];
+    const json hand = onlyNodeWithImage(hint, "Arrow_2.png")["children"];
     bool replayed = false;
     for (const json& child : hand)
         replayed = replayed || (child["image"] == "hand_indigation.png" &&
@@ -278,8 +273,8 @@ TEST_F(HairTest, RubbingCombingAndFingerStrokesFollowTheirRules) {
 TEST_F(HairTest, ATouchTheSystemCancelsEndsLikeARelease) {
     RunResult r = play("hair_cancel.script", {"--scene", "Level_1"});
     json cancelled = r.readJson("cancelled.json");
-    EXPECT_EQ(only(cancelled, "penal_item_1.png")["visible"], true);
-    const json held = only(cancelled, "hair_use_tool_1.png");
+    EXPECT_EQ(onlyNodeWithImage(cancelled, "penal_item_1.png")["visible"], true);
+    const json held = onlyNodeWithImage(cancelled, "hair_use_tool_1.png");
     EXPECT_EQ(held["visible"], false);
     EXPECT_GE(held["x"].get<float>(), kParked);
     auto stops = r.events("effects");
@@ -290,7 +285,7 @@ TEST_F(HairTest, ATouchTheSystemCancelsEndsLikeARelease) {
     EXPECT_EQ(times(r, "Play Button_2.mp3").size(), 2u);
     json again = r.readJson("picked_again.json");
     EXPECT_EQ(cream(again).first, 3);
-    EXPECT_EQ(only(again, "hair_use_tool_1.png")["visible"], true);
+    EXPECT_EQ(onlyNodeWithImage(again, "hair_use_tool_1.png")["visible"], true);
 }
 
 }  // namespace

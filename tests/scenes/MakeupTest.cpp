@@ -32,12 +32,6 @@ int shownList(const json& dump) {
     return -1;
 }
 
-json onlyNode(const json& dump, const std::string& image) {
-    auto found = nodesWithImage(dump, image);
-    EXPECT_EQ(found.size(), 1u) << image;
-    return found.empty() ? json::object() : found.front();
-}
-
 // Effects of `file` played while the scene that started at `from` ran (until `to`).
 std::vector<double> effectTimes(const RunResult& r, const std::string& file, double from,
                                 double to) {
@@ -169,12 +163,12 @@ TEST_F(MakeupTest, MakeupFromTheTitleEveryCategoryOnceThenTheSameHairInTheDressU
     // The eye liner hides the colour panel; the eyebrows bring it back.
     json eyeLiner = r.readJson("eye_liner.json");
     EXPECT_EQ(shownList(eyeLiner), 10);
-    EXPECT_EQ(onlyNode(eyeLiner, "Color_Changes_Panle_img_bg.png")["sx"], 0.0);
+    EXPECT_EQ(onlyNodeWithImage(eyeLiner, "Color_Changes_Panle_img_bg.png")["sx"], 0.0);
     EXPECT_EQ(r.readJson("eye_liner_globals.json")["MakeUpItemColor"][11], 0.0)
         << "the hidden slider takes no touch";
     json eyebrows = r.readJson("eyebrows.json");
     EXPECT_EQ(shownList(eyebrows), 8);
-    EXPECT_EQ(onlyNode(eyebrows, "Color_Changes_Panle_img_bg.png")["sx"], 1.0);
+    EXPECT_EQ(onlyNodeWithImage(eyebrows, "Color_Changes_Panle_img_bg.png")["sx"], 1.0);
 
     // The settings panel opens once, on the pick that uses the last category; makeup picks
     // themselves play no tap sound.
@@ -194,8 +188,8 @@ TEST_F(MakeupTest, MakeupFromTheTitleEveryCategoryOnceThenTheSameHairInTheDressU
     // The dress-up wears the makeup's choices; its hair shows the makeup's hair colour until
     // a new hair item brings the picture's own colours back.
     json dress = r.readJson("dress.json");
-    EXPECT_EQ(onlyNode(dress, "P2_char_item_4_4.png")["visible"], true);
-    EXPECT_EQ(onlyNode(dress, "P2_char_item_12_9.png")["visible"], true) << "the lips";
+    EXPECT_EQ(onlyNodeWithImage(dress, "P2_char_item_4_4.png")["visible"], true);
+    EXPECT_EQ(onlyNodeWithImage(dress, "P2_char_item_12_9.png")["visible"], true) << "the lips";
     EXPECT_EQ(nodesOfClass(dress, "SettingPanel").at(0)["z"], 1001);
     Picture turned = readPng(r.dir / "dress_hair_from_makeup.png");
     Picture own = readPng(r.dir / "dress_hair_own.png");
@@ -220,18 +214,19 @@ TEST_F(MakeupTest, DressUpModeInputLockCompletionAndWhatIsKeptBetweenVisits) {
                            "3_1", "2_1",  "15_0", "7_0",  "4_1",  "17_0", "5_0",  "6_0"};
     for (size_t k = 0; k < layers.size(); ++k)
         EXPECT_EQ(layers[k]["image"], std::string("P2_char_item_") + order[k] + ".png");
-    EXPECT_EQ(onlyNode(first, "P2_char_item_1_1.png")["visible"], true);
-    EXPECT_EQ(onlyNode(first, "P2_char_item_2_1.png")["visible"], false);
-    EXPECT_EQ(onlyNode(first, "P2_char_item_3_1.png")["visible"], false);
-    EXPECT_EQ(onlyNode(first, "P2_char_item_1_1.png")["z"], 3);
-    EXPECT_EQ(onlyNode(first, "P2_char_item_9_1.png")["z"], 2);
+    EXPECT_EQ(onlyNodeWithImage(first, "P2_char_item_1_1.png")["visible"], true);
+    EXPECT_EQ(onlyNodeWithImage(first, "P2_char_item_2_1.png")["visible"], false);
+    EXPECT_EQ(onlyNodeWithImage(first, "P2_char_item_3_1.png")["visible"], false);
+    EXPECT_EQ(onlyNodeWithImage(first, "P2_char_item_1_1.png")["z"], 3);
+    EXPECT_EQ(onlyNodeWithImage(first, "P2_char_item_9_1.png")["z"], 2);
     EXPECT_EQ(shownList(first), 0);
     EXPECT_EQ(r.readJson("first_globals.json")["Dress_Bool"], true);
 
     // A tap on shoes within 0.75 s of the switch to hair is ignored.
     json locked = r.readJson("locked.json");
     EXPECT_EQ(shownList(locked), 3);
-    EXPECT_EQ(onlyNode(locked, "P2_char_item_1_1.png")["visible"], true) << "hair keeps the dress";
+    EXPECT_EQ(onlyNodeWithImage(locked, "P2_char_item_1_1.png")["visible"], true)
+        << "hair keeps the dress";
 
     // A new hair resets both hair colour slots; the slider then sets both.
     json hairItem = r.readJson("hair_item.json");
@@ -245,12 +240,12 @@ TEST_F(MakeupTest, DressUpModeInputLockCompletionAndWhatIsKeptBetweenVisits) {
     // Shoes leave the dress on; the top takes it off before anything is chosen.
     json shoes = r.readJson("shoes.json");
     EXPECT_EQ(shownList(shoes), 7);
-    EXPECT_EQ(onlyNode(shoes, "P2_char_item_1_1.png")["visible"], true);
+    EXPECT_EQ(onlyNodeWithImage(shoes, "P2_char_item_1_1.png")["visible"], true);
     json top = r.readJson("top.json");
     EXPECT_EQ(shownList(top), 1);
-    EXPECT_EQ(onlyNode(top, "P2_char_item_1_1.png")["visible"], false);
-    EXPECT_EQ(onlyNode(top, "P2_char_item_2_1.png")["visible"], true);
-    EXPECT_EQ(onlyNode(top, "P2_char_item_3_1.png")["visible"], true);
+    EXPECT_EQ(onlyNodeWithImage(top, "P2_char_item_1_1.png")["visible"], false);
+    EXPECT_EQ(onlyNodeWithImage(top, "P2_char_item_2_1.png")["visible"], true);
+    EXPECT_EQ(onlyNodeWithImage(top, "P2_char_item_3_1.png")["visible"], true);
     EXPECT_EQ(r.readJson("top_globals.json")["Dress_Bool"], false);
 
     // Each pick and switch plays one tap; the settings panel adds one more, once, on the pick
@@ -271,7 +266,8 @@ TEST_F(MakeupTest, DressUpModeInputLockCompletionAndWhatIsKeptBetweenVisits) {
 
     // The makeup shows the hair colour chosen in the dress-up.
     json makeup = r.readJson("makeup.json");
-    EXPECT_NEAR(onlyNode(makeup, "Color_Changes_Buttons_img.png")["x"].get<double>(), 100, 0.1)
+    EXPECT_NEAR(onlyNodeWithImage(makeup, "Color_Changes_Buttons_img.png")["x"].get<double>(), 100,
+                0.1)
         << "a quarter of the way along the slider";
     EXPECT_NEAR(r.readJson("makeup_globals.json")["MakeUpItemColor"][1].get<double>(), 0.25, 1e-3);
 
@@ -279,11 +275,11 @@ TEST_F(MakeupTest, DressUpModeInputLockCompletionAndWhatIsKeptBetweenVisits) {
     json again = r.readJson("again.json");
     EXPECT_EQ(r.readJson("again_globals.json")["Dress_Bool"], false);
     EXPECT_EQ(shownList(again), 1);
-    EXPECT_EQ(onlyNode(again, "P2_char_item_1_5.png")["visible"], false);
-    EXPECT_EQ(onlyNode(again, "P2_char_item_2_6.png")["visible"], true);
-    EXPECT_EQ(onlyNode(again, "P2_char_item_3_6.png")["visible"], true);
-    EXPECT_EQ(onlyNode(again, "P2_char_item_8_6.png")["visible"], true);
-    EXPECT_EQ(onlyNode(again, "P2_char_item_4_4.png")["visible"], true);
+    EXPECT_EQ(onlyNodeWithImage(again, "P2_char_item_1_5.png")["visible"], false);
+    EXPECT_EQ(onlyNodeWithImage(again, "P2_char_item_2_6.png")["visible"], true);
+    EXPECT_EQ(onlyNodeWithImage(again, "P2_char_item_3_6.png")["visible"], true);
+    EXPECT_EQ(onlyNodeWithImage(again, "P2_char_item_8_6.png")["visible"], true);
+    EXPECT_EQ(onlyNodeWithImage(again, "P2_char_item_4_4.png")["visible"], true);
 }
 
 TEST_F(MakeupTest, AMissingLayerPictureLeavesThatLayerOutWithOneLogLine) {

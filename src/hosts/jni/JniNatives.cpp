@@ -282,6 +282,18 @@ bool readPath(JNIEnv* env, jstring text, const char* native, const char* what, s
     return true;
 }
 
+// The host's launch options change only before the game starts.
+jboolean setHostOptions(const char* native, const std::function<void(StartOptions&)>& change) {
+    Library& lib = library();
+    std::lock_guard lock(lib.lifecycle);
+    if (lib.state != State::Idle) {
+        log("jni", std::string(native) + ": only before the game starts");
+        return JNI_FALSE;
+    }
+    change(lib.hostOptions);
+    return JNI_TRUE;
+}
+
 bool validWindow(const char* native, jint width, jint height) {
     if (width >= 1 && height >= 1 && width <= kMaxWindowSide && height <= kMaxWindowSide)
         return true;
@@ -355,14 +367,28 @@ void shutDown() {
     eglReleaseThread();
 }
 
-void runFrames(jint frames) {
+// One frame of `dt` seconds; while the game is not animating only its clock runs.
+void advance(double dt) {
     Stage& stage = Stage::instance();
-    for (jint i = 0; i < frames; ++i) {
-        if (stage.isAnimating())
-            stage.frame(stage.getAnimationInterval());
-        else
-            stage.advanceClock(stage.getAnimationInterval());
-    }
+    if (stage.isAnimating())
+        stage.frame(dt);
+    else
+        stage.advanceClock(dt);
+}
+
+// After shutDown: no thread drives the game any more, the host backend from before the game is
+// back, and the game cannot start again in this process.
+void markStopped() {
+    Library& lib = library();
+    lib.driver = Driver::None;
+    lib.surfaceThread = std::thread::id();
+    Host::instance().setBackend(lib.previousBackend);
+    lib.state = State::Stopped;
+}
+
+void runFrames(jint frames) {
+    for (jint i = 0; i < frames; ++i)
+        advance(Stage::instance().getAnimationInterval());
 }
 
 std::string runningSceneName() {
@@ -502,9 +528,7 @@ jboolean start(JNIEnv* env, jclass activity, const StartOptions& options) {
         log("jni", "nativeStart: the game did not launch");
         lib.loop.run(shutDown);
         lib.loop.stop();
-        lib.driver = Driver::None;
-        Host::instance().setBackend(lib.previousBackend);
-        lib.state = State::Stopped;
+        markStopped();
         return JNI_FALSE;
     }
     lib.state = State::Running;
@@ -561,10 +585,7 @@ jboolean surfaceCreated(JNIEnv* env, jclass activity, jint width, jint height) {
     if (!launch(options)) {
         log("jni", "nativeSurfaceCreated: the game did not launch");
         shutDown();
-        lib.driver = Driver::None;
-        lib.surfaceThread = std::thread::id();
-        Host::instance().setBackend(lib.previousBackend);
-        lib.state = State::Stopped;
+        markStopped();
         return JNI_FALSE;
     }
     lib.state = State::Running;
@@ -578,10 +599,7 @@ void stopSurfaceGame() {
         std::lock_guard lock(lib.lifecycle);
         if (lib.state != State::Running || lib.driver.load() != Driver::HostSurface) return;
         shutDown();
-        Host::instance().setBackend(lib.previousBackend);
-        lib.driver = Driver::None;
-        lib.surfaceThread = std::thread::id();
-        lib.state = State::Stopped;
+        markStopped();
         std::lock_guard work(lib.surfaceMutex);
         dropped.swap(lib.surfaceWork);
     }
@@ -607,9 +625,7 @@ void stop() {
     if (lib.state != State::Running) return;
     lib.loop.run(shutDown);
     lib.loop.stop();
-    lib.driver = Driver::None;
-    Host::instance().setBackend(lib.previousBackend);
-    lib.state = State::Stopped;
+    markStopped();
 }
 
 // One frame of the host's surface: the work other threads handed over, then the game advanced by
@@ -645,10 +661,7 @@ void drawFrame() {
     struct FrameEnd {
         ~FrameEnd() { library().inFrame = false; }
     } frameEnd;
-    if (stage.isAnimating())
-        stage.frame(dt);
-    else
-        stage.advanceClock(dt);
+    advance(dt);
 }
 
 void surfaceChanged(jint width, jint height) {
@@ -804,15 +817,10 @@ JNIEXPORT jboolean JNICALL LUMI_JNI_NATIVE(nativeSetDirectories)(JNIEnv* env, jc
         if (!readPath(env, writableDir, "nativeSetDirectories", "writable directory", writable) ||
             !readPath(env, assetDir, "nativeSetDirectories", "asset directory", assets))
             return JNI_FALSE;
-        Library& lib = library();
-        std::lock_guard lock(lib.lifecycle);
-        if (lib.state != State::Idle) {
-            log("jni", "nativeSetDirectories: only before the game starts");
-            return JNI_FALSE;
-        }
-        lib.hostOptions.dataDir = std::move(writable);
-        lib.hostOptions.assetDir = std::move(assets);
-        return JNI_TRUE;
+        return setHostOptions("nativeSetDirectories", [&](StartOptions& options) {
+            options.dataDir = std::move(writable);
+            options.assetDir = std::move(assets);
+        });
     });
 }
 
@@ -822,14 +830,8 @@ JNIEXPORT jboolean JNICALL LUMI_JNI_NATIVE(nativeSetTracePath)(JNIEnv* env, jcla
     return guarded("nativeSetTracePath", jboolean(JNI_FALSE), [&]() -> jboolean {
         std::string path;
         if (!readPath(env, tracePath, "nativeSetTracePath", "trace path", path)) return JNI_FALSE;
-        Library& lib = library();
-        std::lock_guard lock(lib.lifecycle);
-        if (lib.state != State::Idle) {
-            log("jni", "nativeSetTracePath: only before the game starts");
-            return JNI_FALSE;
-        }
-        lib.hostOptions.tracePath = std::move(path);
-        return JNI_TRUE;
+        return setHostOptions("nativeSetTracePath",
+                              [&](StartOptions& options) { options.tracePath = std::move(path); });
     });
 }
 

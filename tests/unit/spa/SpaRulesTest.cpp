@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/Layout.hpp"
 #include "spa/SpaRules.hpp"
 #include "spa/SpaTools.hpp"
 
@@ -92,7 +93,7 @@ TEST(SpaRulesTest, SlotsParkingAndTimings) {
     EXPECT_TRUE(slot.containsPoint({260, 625}));
     EXPECT_FALSE(slot.containsPoint({254, 625}));
     EXPECT_FALSE(slot.containsPoint({260, 631}));
-    EXPECT_EQ(parkedPoint(0xFFFFFFFFu, 1999), (Vec2{9295, 9999}));
+    EXPECT_EQ(layout::parkedPoint(0xFFFFFFFFu, 1999), (Vec2{9295, 9999}));
 
     EXPECT_FLOAT_EQ(iconEntryDelay(1), 0.7f);
     EXPECT_FLOAT_EQ(iconEntryDelay(3), 2.1f);
