@@ -29,25 +29,14 @@ constexpr const char* kTag = "decoration";
 constexpr const char* kFlyingCopy = "Hand_main_item_%d_%d.png";
 constexpr float kListItemX = 80;
 
-Vec2 parkedPoint() {
-    uint32_t r1 = Random::instance().next32();
-    uint32_t r2 = Random::instance().next32();
-    return {float(9000 + r1 % 1000), float(9000 + r2 % 1000)};
-}
-
 std::string writable(const std::string& name) {
     return FileUtils::instance().writablePathFor(name);
-}
-
-Vec2 lastTouchInLayer(const Node* layer, const std::vector<Touch*>& touches) {
-    return layer->convertToNodeSpace(touches.back()->getLocation());
 }
 
 }  // namespace
 
 bool DecorationScene::init() {
     if (!Layer::init()) return false;
-    const float s = layout::scale();
 
     scheduleUpdate();
     for (int k = 0; k < kNailSlotCount; ++k)
@@ -78,18 +67,9 @@ bool DecorationScene::init() {
 
     buildPanel();
 
-    complete_particle_ = ParticleSystem::create("ToolComplete.plist");
-    complete_particle_->setPosition(layout::point(384, 512));
-    complete_particle_->setScale(s);
-    complete_particle_->stopSystem();
-    complete_particle_->setGlobalZOrder(2000);
+    complete_particle_ = layout::completionBurst("ToolComplete.plist");
     addChild(complete_particle_, 0);
-
-    settings_panel_ = SettingPanel::create();
-    if (settings_panel_) {
-        addChild(settings_panel_, 100);
-        settings_panel_->setPosition(layout::point(-300, 450));
-    }
+    settings_panel_ = SettingPanel::addTo(this, 100);
 
     texture_Change();
     return true;
@@ -158,7 +138,7 @@ void DecorationScene::update(float) {
 
 void DecorationScene::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty()) return;
-    Vec2 p = lastTouchInLayer(this, touches);
+    Vec2 p = layout::lastTouchIn(this, touches);
     began_point_ = p;
     Sprite* bg = pictures_[size_t(table_.background)];
     if (bg->getNumberOfRunningActions() == 0 && tapNail(p)) return;
@@ -169,7 +149,7 @@ void DecorationScene::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
 
 void DecorationScene::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty()) return;
-    pickItem(lastTouchInLayer(this, touches), touches.back()->getLocation());
+    pickItem(layout::lastTouchIn(this, touches), touches.back()->getLocation());
 }
 
 bool DecorationScene::tapNail(Vec2 p) {
@@ -232,7 +212,7 @@ void DecorationScene::pickItem(Vec2 p, Vec2 world) {
         copy->setPosition(p);
         addChild(copy, 10);
         copy->runAction(Sequence::create(MoveTo::create(0.5f, accessory_places_[category_ - 1]),
-                                         MoveTo::create(0, parkedPoint())));
+                                         MoveTo::create(0, layout::parkedPoint())));
     }
     unschedule("item_move");
     scheduleOnce([this](float dt) { item_move(dt); }, 0.5f, "item_move");
@@ -327,8 +307,8 @@ void DecorationScene::Images_Set() {
 
 void DecorationScene::hint_Animation(float) {
     const int r = Random::instance().rangeInt(0, kNailSlotCount - 1);
-    tap_hint_->runAction(Sequence::create(
-        {MoveTo::create(0, nail_tips_[r]), Blink::create(5, 5), MoveTo::create(0, parkedPoint())}));
+    tap_hint_->runAction(Sequence::create({MoveTo::create(0, nail_tips_[r]), Blink::create(5, 5),
+                                           MoveTo::create(0, layout::parkedPoint())}));
 }
 
 void DecorationScene::Loding_Screen(float) {

@@ -189,11 +189,7 @@ void Nail_Color::buildCategories() {
 }
 
 void Nail_Color::buildEffectsAndButtons() {
-    complete_particle_ = ParticleSystem::create("ToolComplete.plist");
-    complete_particle_->stopSystem();
-    complete_particle_->setGlobalZOrder(2000);
-    complete_particle_->setPosition(layout::point(384, 512));
-    complete_particle_->setScale(layout::scale());
+    complete_particle_ = layout::completionBurst("ToolComplete.plist");
     addChild(complete_particle_, 0);
 
     hand_button_ = addPicture(paint_.allNailsButton, {680, 965}, 10);
