@@ -391,16 +391,6 @@ void runFrames(jint frames) {
         advance(Stage::instance().getAnimationInterval());
 }
 
-std::string runningSceneName() {
-    Scene* scene = Stage::instance().getRunningScene();
-    if (!scene) return {};
-    for (const auto& child : scene->getChildren()) {
-        std::string name = child->gameClassName();
-        if (!name.empty()) return name;
-    }
-    return scene->typeName();
-}
-
 json traceTail() {
     json events = json::array();
     const std::string& path = library().tracePath;
@@ -435,7 +425,7 @@ std::optional<json> query(const std::string& what) {
         auto touches = [&](Phase phase) { return input.touches[static_cast<size_t>(phase)]; };
         return json{{"frames", stage.getFrameCount()},
                     {"time", stage.getTotalTime()},
-                    {"scene", runningSceneName()},
+                    {"scene", Stage::instance().getRunningSceneName()},
                     {"window", {window.width, window.height}},
                     {"animating", stage.isAnimating()},
                     {"touches",

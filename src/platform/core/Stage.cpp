@@ -27,6 +27,10 @@ std::string sceneName(const Scene* scene) {
 }
 }  // namespace
 
+std::string Stage::getRunningSceneName() const {
+    return running_ ? sceneName(running_.get()) : std::string();
+}
+
 void Stage::runWithScene(Scene* scene) {
     replaceScene(scene);
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/actions/ActionManager.hpp"
@@ -54,6 +55,9 @@ class Stage {
     // during the fade and switched on, globally, at its end.
     void replaceSceneWithFade(Scene* scene, float duration, Color3B color = Color3B::black());
     Scene* getRunningScene() const { return running_.get(); }
+    // The running scene by its game class (its first child that names one), else its type; the
+    // name the trace's scene events give. Empty without a scene.
+    std::string getRunningSceneName() const;
     bool isInTransition() const { return outgoing_ != nullptr; }
     FrameView frameView() const;
 
