@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "FuzzSupport.hpp"
 #include "platform/storage/KeyValueStore.hpp"
 

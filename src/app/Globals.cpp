@@ -1,5 +1,7 @@
 #include "app/Globals.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "BuildSettings.hpp"
 #include "platform/core/Application.hpp"
 #include "platform/core/Inspection.hpp"

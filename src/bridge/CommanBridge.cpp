@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Globals.hpp"
 #include "app/Keys.hpp"
 #include "platform/actions/Actions.hpp"

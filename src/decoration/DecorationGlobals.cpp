@@ -1,5 +1,7 @@
 #include "decoration/DecorationGlobals.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Inspection.hpp"
 
 int32_t Hand_Stiker_int = 0;

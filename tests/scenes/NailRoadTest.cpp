@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <numbers>
-#include <regex>
 #include <sstream>
 
 #include "DumpQuery.hpp"
 #include "GameScenario.hpp"
 #include "Picture.hpp"
+#include "TextCount.hpp"
 
 namespace lumi::test {
 namespace {
@@ -58,12 +58,6 @@ std::string readText(const fs::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-long count(const std::string& text, const std::string& pattern) {
-    std::regex re(pattern);
-    return long(
-        std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
 }
 
 // A property list without its layout: what lies between <plist ...> and </plist>, no whitespace.
@@ -140,12 +134,12 @@ TEST_F(NailRoadTest, NailThreeWithTwoStickersIsSavedAloneShownInItsShapeAndReope
     ASSERT_GT(std::abs(stickers[1]["rot"].get<double>()), 5) << "the script turns sticker 2";
     ASSERT_GT(stickers[1]["sx"].get<double>(), 1.01) << "the script grows sticker 2";
     const std::string plist = readText(r.data() / "GameData_3.plist");
-    EXPECT_EQ(count(plist, "<key>Item_[0-9]+</key>"), 2) << plist;
-    EXPECT_EQ(count(plist, "<key>Item_1</key>"), 1);
-    EXPECT_EQ(count(plist, "<key>Item_2</key>"), 1);
+    EXPECT_EQ(numberedKeys(plist, "Item_"), 2) << plist;
+    EXPECT_EQ(occurrences(plist, "<key>Item_1</key>"), 1);
+    EXPECT_EQ(occurrences(plist, "<key>Item_2</key>"), 1);
     for (const char* key : {"KeyNameStirng", "KeyPosX", "KeyPosY", "KeyScale", "KeyRotation"})
-        EXPECT_EQ(count(plist, std::string("<key>") + key + "</key>"), 2) << key;
-    EXPECT_EQ(count(plist, "<string>Stiker_move_2.png</string>"), 1) << plist;
+        EXPECT_EQ(occurrences(plist, std::string("<key>") + key + "</key>"), 2) << key;
+    EXPECT_EQ(occurrences(plist, "<string>Stiker_move_2.png</string>"), 1) << plist;
 
     // Both pictures have the nail image's size and the paint where the strokes went.
     Picture blank = asset("Nail_Whilte_Color_8.png");

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <set>
 
 #include "DumpQuery.hpp"
 #include "GameScenario.hpp"
 #include "Picture.hpp"
+#include "TextCount.hpp"
 
 namespace lumi::test {
 namespace {
@@ -94,12 +94,8 @@ TEST_F(NailsTest, FingerButtonSavesTwoStickersAndBothCutPicturesOfThePaintedNail
     std::stringstream text;
     text << in.rdbuf();
     const std::string plist = text.str();
-    auto count = [&](const std::string& what) {
-        std::regex re(what);
-        return std::distance(std::sregex_iterator(plist.begin(), plist.end(), re),
-                             std::sregex_iterator());
-    };
-    EXPECT_EQ(count("<key>Item_[0-9]+</key>"), 2) << plist;
+    auto count = [&](const std::string& what) { return occurrences(plist, what); };
+    EXPECT_EQ(numberedKeys(plist, "Item_"), 2) << plist;
     EXPECT_EQ(count("<key>Item_1</key>"), 1);
     EXPECT_EQ(count("<key>Item_2</key>"), 1);
     for (const char* key : {"KeyNameStirng", "KeyPosX", "KeyPosY", "KeyScale", "KeyRotation"})

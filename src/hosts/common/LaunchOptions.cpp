@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include "hosts/common/StrictText.hpp"
 #include "platform/core/Log.hpp"

@@ -1,5 +1,7 @@
 #include "platform/core/Inspection.hpp"
 
+#include <nlohmann/json.hpp>
+
 namespace lumi {
 
 Inspection& Inspection::instance() {

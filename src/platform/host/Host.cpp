@@ -1,5 +1,7 @@
 #include "platform/host/Host.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/trace/Trace.hpp"
 
 namespace lumi {

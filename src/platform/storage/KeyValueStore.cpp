@@ -6,6 +6,8 @@
 #include <fstream>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Log.hpp"
 #include "platform/core/Stage.hpp"
 #include "platform/storage/FileUtils.hpp"

@@ -5,6 +5,8 @@
 #include <optional>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/audio/AudioEngine.hpp"
 #include "platform/core/Application.hpp"
 #include "platform/core/Inspection.hpp"
