@@ -2,10 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <functional>
-#include <thread>
 #include <tuple>
 
 #include "platform/core/Layer.hpp"
@@ -184,12 +182,13 @@ TEST_F(RendererTest, DecodedPicturesAreUploadedAheadWithinABudget) {
             n += s->getTexture()->getName() != 0;
         return n;
     };
-    // One byte of budget takes one picture a call, once its decoding has finished.
+    EXPECT_EQ(uploaded(), 0) << "nothing is uploaded before it is asked for";
+    // Once every decoding has finished (a later picture starts the workers again), one byte of
+    // budget takes one picture a call; which pictures have finished decoding otherwise depends
+    // on the workers' timing.
+    Texture2D::stopDecoding();
     for (int expected = 1; expected <= 3; ++expected) {
-        for (int tries = 0; uploaded() < expected && tries < 500; ++tries) {
-            Texture2D::uploadDecoded(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        Texture2D::uploadDecoded(1);
         EXPECT_EQ(uploaded(), expected);
         EXPECT_NE(sprites[size_t(expected) - 1]->getTexture()->getName(), 0u) << "creation order";
     }
