@@ -280,6 +280,12 @@ bool RenderTexture::bindTarget(bool stencil) {
     }
     uint32_t name = texture_->prepareForDrawing();
     if (!name) return false;
+    auto complete = [&] {
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+        logf("render", "render texture %dx%d: incomplete framebuffer", width_, height_);
+        releaseFramebuffer();
+        return false;
+    };
     if (contextId_ != GLContext::currentId() || attachedTexture_ != name) {
         releaseFramebuffer();
         glGenFramebuffers(1, &framebuffer_);
@@ -287,11 +293,7 @@ bool RenderTexture::bindTarget(bool stencil) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
         contextId_ = GLContext::currentId();
         attachedTexture_ = name;
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            logf("render", "render texture %dx%d: incomplete framebuffer", width_, height_);
-            releaseFramebuffer();
-            return false;
-        }
+        if (!complete()) return false;
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
     }
@@ -307,11 +309,7 @@ bool RenderTexture::bindTarget(bool stencil) {
                                   depthStencil_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                   depthStencil_);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            logf("render", "render texture %dx%d: incomplete framebuffer", width_, height_);
-            releaseFramebuffer();
-            return false;
-        }
+        if (!complete()) return false;
         glStencilMask(0xff);
         glClearStencil(0);
         glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

@@ -30,6 +30,16 @@ class ClippingNodeTest : public rendertest::GLTest {
         scene->addChild(LayerColor::create(background));
         return scene;
     }
+    // Two white 50 x 50 squares at (100, 100) and (500, 100).
+    static Node* twoSquaresStencil() {
+        Node* squares = Node::create();
+        for (float x : {100.0f, 500.0f}) {
+            LayerColor* square = LayerColor::create(kWhite, 50, 50);
+            square->setPosition(x, 100);
+            squares->addChild(square);
+        }
+        return squares;
+    }
 };
 
 // The cut-out copy the game builds: an outer clip by a whole picture rectangle, holding an
@@ -118,12 +128,7 @@ TEST_F(ClippingNodeTest, ClipsDrawOnlyInsideTheirStencilAndNothingWhenItIsOffScr
     ClippingNode* first = ClippingNode::create(LayerColor::create(kWhite, 768, 400));
     first->addChild(LayerColor::create(kRed));
     scene->addChild(first);
-    Node* twoSquares = Node::create();
-    for (float x : {100.0f, 500.0f}) {
-        LayerColor* square = LayerColor::create(kWhite, 50, 50);
-        square->setPosition(x, 100);
-        twoSquares->addChild(square);
-    }
+    Node* twoSquares = twoSquaresStencil();
     ClippingNode* second = ClippingNode::create(twoSquares);
     second->addChild(LayerColor::create(kGreen));
     scene->addChild(second);
@@ -157,12 +162,7 @@ TEST_F(ClippingNodeTest, OnlyFramesThatClipHaveAStencilBuffer) {
     };
     Scene* plain = sceneOn(kBlue);
     Scene* clipped = sceneOn(kBlue);
-    Node* twoSquares = Node::create();
-    for (float x : {100.0f, 500.0f}) {
-        LayerColor* square = LayerColor::create(kWhite, 50, 50);
-        square->setPosition(x, 100);
-        twoSquares->addChild(square);
-    }
+    Node* twoSquares = twoSquaresStencil();
     ClippingNode* clip = ClippingNode::create(twoSquares);
     clip->addChild(LayerColor::create(kGreen));
     clipped->addChild(clip);
