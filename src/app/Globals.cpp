@@ -23,6 +23,17 @@ bool isFamilyMode() {
     return app && app->launchSwitch("family");
 }
 
+void resetShellGlobals() {
+    screenSize = {};
+    CurscreenSize = {};
+    isMusicOn = true;
+    isSoundOn = true;
+    curr_level_no = 1;
+    isReviewRunning = false;
+    isShareRunning = false;
+    isFullAdDisplay = false;
+}
+
 void registerShellGlobals() {
     auto& inspect = lumi::Inspection::instance();
     inspect.add("screenSize", [] { return nlohmann::json{screenSize.width, screenSize.height}; });

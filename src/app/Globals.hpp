@@ -24,3 +24,5 @@ extern const char* const AppActivityClassName;
 
 // Registers the shell's globals with the engine's inspection registry.
 void registerShellGlobals();
+// The values a launch starts with.
+void resetShellGlobals();

@@ -1,5 +1,6 @@
 #include "bridge/CommanBridge.hpp"
 
+#include <atomic>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +23,7 @@ namespace {
 
 constexpr const char* kBanner = "home";
 constexpr const char* kInterstitial = "gameover";
+std::atomic<CommanBridge*> made{nullptr};
 constexpr int kFullAdRequestTag = 700;
 
 void hostVoid(const char* method, const char* signature, const std::vector<HostArg>& args = {}) {
@@ -47,18 +49,27 @@ CommanBridge* CommanBridge::getInstance() {
     static CommanBridge* bridge = [] {
         auto* b = new CommanBridge();
         b->init();
+        made = b;
         return b;
     }();
     return bridge;
 }
 
+void CommanBridge::startNewRun() {
+    if (CommanBridge* bridge = made.load()) bridge->startRun();
+}
+
 bool CommanBridge::init() {
     if (!Layer::init()) return false;
-    ad_gate_ = 1;
-    ad_counter_ = 7;
+    startRun();
     Inspection::instance().add("CommanBridge.ad_gate", [this] { return ad_gate_; });
     Inspection::instance().add("CommanBridge.ad_counter", [this] { return ad_counter_; });
     return true;
+}
+
+void CommanBridge::startRun() {
+    ad_gate_ = 1;
+    ad_counter_ = 7;
 }
 
 void CommanBridge::showExitDialog() {

@@ -66,11 +66,15 @@ class CommanBridge : public lumi::Layer, public lumi::AdListener {
     void onAdWillDismiss(const std::string& placement) override;
     void onAdWillLeaveApplication(const std::string& placement) override;
 
+    // The ad gate and counter a launch starts with, for a bridge made before it (a launch again
+    // in the same process); a bridge made later starts with them anyway.
+    static void startNewRun();
     int32_t adGate() const { return ad_gate_; }
     int32_t adCounter() const { return ad_counter_; }
 
   private:
     CommanBridge() = default;
+    void startRun();
 
     int32_t ad_gate_ = 1;
     int32_t ad_counter_ = 7;

@@ -12,6 +12,16 @@ int32_t Shose_Firnt = 0;
 int32_t Leg_Stiker_int = 0;
 int32_t Leg_Braslate_int = 0;
 
+void resetDecorationGlobals() {
+    Hand_Stiker_int = 0;
+    Hand_Braslate_int = 0;
+    Hand_Ring = 0;
+    Shose_Back_int = 0;
+    Shose_Firnt = 0;
+    Leg_Stiker_int = 0;
+    Leg_Braslate_int = 0;
+}
+
 void registerDecorationGlobals() {
     auto& inspect = lumi::Inspection::instance();
     inspect.add("Hand_Stiker_int", [] { return Hand_Stiker_int; });

@@ -15,3 +15,5 @@ extern int32_t Leg_Braslate_int;
 
 // Registers the accessory globals with the engine's inspection registry.
 void registerDecorationGlobals();
+// The values a launch starts with.
+void resetDecorationGlobals();

@@ -5,6 +5,7 @@
 #include "app/Layout.hpp"
 #include "app/SoundSwitches.hpp"
 #include "main/GameRegistration.hpp"
+#include "main/GameState.hpp"
 #include "nails/DesignSlots.hpp"
 #include "platform/audio/AudioEngine.hpp"
 #include "platform/core/Log.hpp"
@@ -26,6 +27,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Stage& stage = Stage::instance();
     KeyValueStore& store = KeyValueStore::instance();
 
+    // A game launched again in the same process (a phone's recreated activity) starts as a cold
+    // start does.
+    resetGameState();
     CurscreenSize = stage.getWindowSize();
     stage.setAnimationInterval(1.0 / 60);
     screenSize = Size{768, 1024};
@@ -83,6 +87,11 @@ void AppDelegate::applicationDidEnterBackground() {
     Stage::instance().stopAnimation();
     AudioEngine::instance().pauseBackgroundMusic();
     AudioEngine::instance().pauseAllEffects();
+}
+
+void AppDelegate::applicationScreenSizeChanged(Size pixels) {
+    // The banner's layout ratio is taken against the window's height at the time it is reported.
+    CurscreenSize = pixels;
 }
 
 void AppDelegate::applicationWillEnterForeground() {

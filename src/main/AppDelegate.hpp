@@ -13,4 +13,5 @@ class AppDelegate : public lumi::Application {
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    void applicationScreenSizeChanged(lumi::Size pixels) override;
 };

@@ -1,5 +1,8 @@
 #include "makeup/MakeupGlobals.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Inspection.hpp"
@@ -37,6 +40,29 @@ nlohmann::json wholeArray(const float (&values)[kItemColorSlots]) {
 }
 
 }  // namespace
+
+void resetMakeupGlobals() {
+    std::fill(std::begin(MakeUpItemColor), std::end(MakeUpItemColor), 0.0f);
+    std::fill(std::begin(DressUpItemColor), std::end(DressUpItemColor), 0.0f);
+    Hair_Count = 1;
+    Eyeball_count = 1;
+    Blush_count = 0;
+    Eyeshdow_count = 0;
+    Lip_Count = 1;
+    EyeLash_Count = 0;
+    Necklace_Count = 0;
+    Earing_count = 0;
+    eyebrow_Count = 1;
+    head_count = 0;
+    eye_line_Count = 1;
+    dress_Count = 1;
+    top_Count = 1;
+    Pant_Count = 1;
+    Glass_Count = 0;
+    Pursh_count = 0;
+    Shoes_count = 0;
+    Dress_Bool = true;
+}
 
 void registerMakeupGlobals() {
     auto& inspect = lumi::Inspection::instance();

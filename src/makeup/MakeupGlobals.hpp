@@ -36,3 +36,5 @@ extern bool Dress_Bool;
 
 // Registers the colours, the counters and the dress mode with the engine's inspection registry.
 void registerMakeupGlobals();
+// The values a launch starts with.
+void resetMakeupGlobals();

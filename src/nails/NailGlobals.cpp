@@ -1,7 +1,11 @@
 #include "nails/NailGlobals.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 #include <nlohmann/json.hpp>
 
+#include "nails/NailPaint.hpp"
 #include "platform/core/Inspection.hpp"
 
 int32_t Which_Nail = 1;
@@ -23,6 +27,17 @@ nlohmann::json wholeArray(const T (&values)[N]) {
 }
 
 }  // namespace
+
+void resetNailGlobals() {
+    Which_Nail = 1;
+    Leg_Which_Nail = 1;
+    Nail_int = 8;
+    std::fill(std::begin(is_Visbal), std::end(is_Visbal), false);
+    std::fill(std::begin(Leg_is_Visbal), std::end(Leg_is_Visbal), false);
+    std::fill(std::begin(Nail_texture), std::end(Nail_texture), 0);
+    std::fill(std::begin(Leg_Nail_texture), std::end(Leg_Nail_texture), 0);
+    isAnyPopupOpen = 0;
+}
 
 void registerNailGlobals() {
     auto& inspect = lumi::Inspection::instance();

@@ -16,3 +16,5 @@ extern int32_t Leg_Nail_texture[kNailSlotCount + 1];
 
 // Registers the nail globals with the engine's inspection registry.
 void registerNailGlobals();
+// The values a launch starts with.
+void resetNailGlobals();

@@ -29,7 +29,8 @@ void Application::setLaunchSwitch(const std::string& name, bool on) {
 
 bool launchApplication(Application& app) {
     Stage::WriteBatch batch;
-    return app.applicationDidFinishLaunching();
+    app.launched_ = app.applicationDidFinishLaunching();
+    return app.launched_;
 }
 
 }  // namespace lumi

@@ -3,6 +3,8 @@
 #include <set>
 #include <string>
 
+#include "platform/core/Types.hpp"
+
 namespace lumi {
 
 struct GLContextAttrs {
@@ -22,6 +24,10 @@ class Application {
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() {}
     virtual void applicationWillEnterForeground() {}
+    // The window (a phone's surface) has a new size in pixels; the stage knows it already.
+    virtual void applicationScreenSizeChanged(Size pixels) { (void)pixels; }
+    // Between applicationDidFinishLaunching and the end of the object.
+    bool hasLaunched() const { return launched_; }
 
     void setGLContextAttrs(const GLContextAttrs& attrs) { attrs_ = attrs; }
     const GLContextAttrs& getGLContextAttrs() const { return attrs_; }
@@ -34,6 +40,9 @@ class Application {
   private:
     GLContextAttrs attrs_;
     std::set<std::string> switches_;
+    bool launched_ = false;
+
+    friend bool launchApplication(Application& app);
 };
 
 // How hosts launch the game: applicationDidFinishLaunching inside one write batch, so the

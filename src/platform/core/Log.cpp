@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <iostream>
+#include <memory>
 #include <mutex>
 
 #include "platform/trace/Trace.hpp"
@@ -12,7 +13,15 @@ namespace {
 std::atomic<bool> toStderr{true};
 std::atomic<bool> verbose{false};
 std::mutex stderrMutex;
+std::mutex sinkMutex;
+std::shared_ptr<const LogSink> sink;
+thread_local bool inSink = false;
 }  // namespace
+
+void setLogSink(LogSink newSink) {
+    std::lock_guard lock(sinkMutex);
+    sink = newSink ? std::make_shared<const LogSink>(std::move(newSink)) : nullptr;
+}
 
 void setLogToStderr(bool on) {
     toStderr = on;
@@ -38,6 +47,16 @@ void logAt(LogLevel level, std::string_view tag, std::string_view text) {
                           level == LogLevel::Debug     ? nullptr
                           : level == LogLevel::Warning ? "warning"
                                                        : "error");
+    if (inSink) return;
+    std::shared_ptr<const LogSink> current;
+    {
+        std::lock_guard lock(sinkMutex);
+        current = sink;
+    }
+    if (!current) return;
+    inSink = true;
+    (*current)(level, tag, text);
+    inSink = false;
 }
 
 void log(std::string_view tag, std::string_view text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,12 @@ void logAt(LogLevel level, std::string_view tag, std::string_view text);
 // Debug lines on the console too (--verbose).
 void setVerboseLog(bool on);
 bool isVerboseLog();
+// A host's own log (a phone's system log) gets every line as well, from the thread that wrote
+// it; null removes it. Lines the sink itself writes while it runs reach only the console and the
+// trace, so a sink that logs its own failures cannot loop.
+using LogSink = std::function<void(LogLevel level, std::string_view tag, std::string_view text)>;
+void setLogSink(LogSink sink);
+
 // When false, nothing reaches the console; lines still reach the trace (tests keep their
 // output readable).
 void setLogToStderr(bool on);

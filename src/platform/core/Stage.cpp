@@ -1,6 +1,7 @@
 #include "platform/core/Stage.hpp"
 
 #include "platform/actions/Action.hpp"
+#include "platform/core/Application.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/input/EventListener.hpp"
 #include "platform/input/Touch.hpp"
@@ -268,6 +269,13 @@ void Stage::runFrame(double dt) {
     drawStep();
     for (auto& hook : endOfFrameHooks_)
         hook();
+}
+
+void Stage::setWindowSize(Size pixels) {
+    if (pixels == windowSize_) return;
+    windowSize_ = pixels;
+    if (Application* app = Application::getInstance(); app && app->hasLaunched())
+        app->applicationScreenSizeChanged(pixels);
 }
 
 void Stage::reset() {

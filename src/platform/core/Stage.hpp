@@ -62,7 +62,8 @@ class Stage {
     FrameView frameView() const;
 
     // --- Window and design resolution -------------------------------------------------------
-    void setWindowSize(Size pixels) { windowSize_ = pixels; }
+    // A change after launch reaches the application (applicationScreenSizeChanged).
+    void setWindowSize(Size pixels);
     Size getWindowSize() const { return windowSize_; }
     // Stretched to the whole window in both directions (exact fit).
     void setDesignResolution(Size design) { designSize_ = design; }

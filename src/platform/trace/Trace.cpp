@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Log.hpp"
+
 namespace lumi {
 
 using nlohmann::json;
@@ -27,7 +29,14 @@ bool Trace::open(const std::string& path) {
     std::lock_guard lock(mutex_);
     out_.close();
     out_.open(path, std::ios::out | std::ios::trunc);
+    written_ = 0;
+    full_ = false;
     return out_.is_open();
+}
+
+void Trace::setSizeLimit(uint64_t bytes) {
+    std::lock_guard lock(mutex_);
+    sizeLimit_ = bytes;
 }
 
 void Trace::close() {
@@ -51,14 +60,33 @@ double Trace::time() const {
 }
 
 void Trace::event(std::string_view ev, json fields) {
-    std::lock_guard lock(mutex_);
-    if (!out_.is_open()) return;
-    // Rounded to the microsecond so that a trace reads as the frame times it stands for.
-    json line = {{"t", std::round(time_ * 1e6) / 1e6}, {"ev", ev}};
-    for (auto& [key, value] : fields.items())
-        line[key] = std::move(value);
-    out_ << line.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
-    out_.flush();
+    std::string limitText;
+    {
+        std::lock_guard lock(mutex_);
+        if (!out_.is_open() || full_) return;
+        // Rounded to the microsecond so that a trace reads as the frame times it stands for.
+        double t = std::round(time_ * 1e6) / 1e6;
+        json line = {{"t", t}, {"ev", ev}};
+        for (auto& [key, value] : fields.items())
+            line[key] = std::move(value);
+        std::string text = line.dump(-1, ' ', false, json::error_handler_t::replace);
+        if (sizeLimit_ && written_ + text.size() + 1 > sizeLimit_) {
+            full_ = true;
+            limitText = "the trace reached its limit of " + std::to_string(sizeLimit_) +
+                        " bytes; later events are left out";
+            text = json{{"t", t},
+                        {"ev", "log"},
+                        {"tag", "trace"},
+                        {"text", limitText},
+                        {"level", "warning"}}
+                       .dump();
+        }
+        out_ << text << '\n';
+        out_.flush();
+        written_ += text.size() + 1;
+    }
+    // Outside the lock: the log line comes back here, and finds the trace full.
+    if (!limitText.empty()) logWarning("trace", limitText);
 }
 
 void Trace::scene(std::string_view name, std::optional<double> fade) {

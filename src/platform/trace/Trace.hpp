@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -23,6 +24,10 @@ class Trace {
     bool open(const std::string& path);
     void close();
     bool isOpen() const;
+    // A trace that would grow past `bytes` (0: no limit) ends there with one last line saying so,
+    // so a host that calls into the game in a loop cannot fill the disk. Counts from the next
+    // open.
+    void setSizeLimit(uint64_t bytes);
 
     void setTime(double seconds);
     double time() const;
@@ -55,6 +60,9 @@ class Trace {
     mutable std::mutex mutex_;
     std::ofstream out_;
     double time_ = 0;
+    uint64_t sizeLimit_ = 0;
+    uint64_t written_ = 0;
+    bool full_ = false;
 };
 
 }  // namespace lumi

@@ -1,0 +1,15 @@
+#include "main/GameState.hpp"
+
+#include "app/Globals.hpp"
+#include "bridge/CommanBridge.hpp"
+#include "decoration/DecorationGlobals.hpp"
+#include "makeup/MakeupGlobals.hpp"
+#include "nails/NailGlobals.hpp"
+
+void resetGameState() {
+    resetShellGlobals();
+    resetMakeupGlobals();
+    resetNailGlobals();
+    resetDecorationGlobals();
+    CommanBridge::startNewRun();
+}
