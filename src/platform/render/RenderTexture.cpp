@@ -294,8 +294,11 @@ size_t RenderTexture::keepContents() {
         glBindFramebuffer(GL_FRAMEBUFFER, rt->framebuffer_);
         glReadPixels(0, 0, rt->width_, rt->height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         if (GLenum err = glGetError(); err != GL_NO_ERROR) {
-            logf("render", "render texture %dx%d: contents not kept (GL error 0x%x)", rt->width_,
-                 rt->height_, err);
+            static bool logged = false;  // once: the host keeps every frame
+            if (!logged)
+                logf("render", "render texture %dx%d: contents not kept (GL error 0x%x)",
+                     rt->width_, rt->height_, err);
+            logged = true;
             // A failed read writes nothing: what was kept before is still whole.
             if (hadPixels) rt->texture_->keepGLPixels(std::move(pixels));
             continue;

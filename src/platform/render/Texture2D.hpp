@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/RefCounted.hpp"
@@ -74,7 +75,7 @@ class Texture2D : public RefCounted {
     // (a full-screen texture 3 MB) for as long as the texture keeps them.
     void keepGLPixels(std::vector<uint8_t> pixels);
     // Gives up the kept pixels (empty when none), so a new read-back can reuse their memory.
-    std::vector<uint8_t> takeKeptGLPixels() { return std::move(kept_); }
+    std::vector<uint8_t> takeKeptGLPixels() { return std::exchange(kept_, {}); }
     bool hasKeptGLPixels() const { return !kept_.empty(); }
 
     // Sets how the texture is sampled, telling GL only on a change: GLES2 keeps the filter in
