@@ -220,6 +220,13 @@ class SaveQueue {
     bool stopping_ = false;
 };
 
+// Every render texture alive, for keepContents. Loop thread only. Never destroyed: a texture
+// may outlive static destruction's order.
+std::vector<RenderTexture*>& liveTargets() {
+    static auto* targets = new std::vector<RenderTexture*>();
+    return *targets;
+}
+
 // Pixels of the bound framebuffer, premultiplied, as GL reads them: bottom row first.
 Image readTarget(int width, int height) {
     Image image;
@@ -255,11 +262,53 @@ bool RenderTexture::initWithSize(int width, int height) {
     if (!texture_) return false;
     setContentSize({float(width), float(height)});
     setAnchorPoint({0.5f, 0.5f});
+    liveTargets().push_back(this);
     return true;
 }
 
 RenderTexture::~RenderTexture() {
+    std::erase(liveTargets(), this);
     releaseFramebuffer();
+}
+
+size_t RenderTexture::keepContents() {
+    const uint64_t context = GLContext::currentId();
+    if (!context) return 0;
+    size_t kept = 0;
+    GLint previous = 0;
+    for (RenderTexture* rt : liveTargets()) {
+        // Changes made in a context that has gone are lost already; only this one's are read.
+        if (!rt->changed_ || rt->contextId_ != context || !rt->framebuffer_ ||
+            rt->attachedTexture_ != rt->texture_->getName())
+            continue;
+        if (kept == 0) {
+            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            while (glGetError() != GL_NO_ERROR) {
+            }
+        }
+        // The last keep's memory is reused: a canvas kept every frame allocates nothing.
+        std::vector<uint8_t> pixels = rt->texture_->takeKeptGLPixels();
+        const bool hadPixels = !pixels.empty();
+        pixels.resize(size_t(rt->width_) * 4 * size_t(rt->height_));
+        glBindFramebuffer(GL_FRAMEBUFFER, rt->framebuffer_);
+        glReadPixels(0, 0, rt->width_, rt->height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        if (GLenum err = glGetError(); err != GL_NO_ERROR) {
+            static bool logged = false;  // once: the host keeps every frame
+            if (!logged)
+                logf("render", "render texture %dx%d: contents not kept (GL error 0x%x)",
+                     rt->width_, rt->height_, err);
+            logged = true;
+            // A failed read writes nothing: what was kept before is still whole.
+            if (hadPixels) rt->texture_->keepGLPixels(std::move(pixels));
+            continue;
+        }
+        rt->texture_->keepGLPixels(std::move(pixels));
+        rt->changed_ = false;
+        ++kept;
+    }
+    if (kept) glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return kept;
 }
 
 void RenderTexture::releaseFramebuffer() {
@@ -293,9 +342,14 @@ bool RenderTexture::bindTarget(bool stencil) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
         contextId_ = GLContext::currentId();
         attachedTexture_ = name;
+        // Nothing has drawn into the texture in this context yet: it holds what its upload
+        // gave it, the kept pixels or blank, as a new context would.
+        changed_ = false;
         if (!complete()) return false;
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
+        if (!texture_->hasKeptGLPixels()) {
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     // Only clipping draws with the stencil. Most targets never need one: its storage is as large
@@ -330,6 +384,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(r * a, g * a, b * a, a);
     glClear(GL_COLOR_BUFFER_BIT);
+    changed_ = true;
 }
 
 void RenderTexture::begin() {
@@ -359,8 +414,10 @@ void RenderTexture::flush() {
         const auto& commands = queue_.commands();
         bool clips = std::any_of(commands.begin(), commands.end(),
                                  [](const RenderQueue::Command& c) { return !c.isQuad; });
-        if (bindTarget(clips))
+        if (bindTarget(clips)) {
             renderer->drawQueue(queue_, Mat4::ortho(0, float(width_), 0, float(height_)));
+            changed_ = true;
+        }
     }
     queue_.clear();
 }

@@ -29,6 +29,10 @@ class Sprite;
 // thread. So files appear in request order, only complete, at a fixed frame: a save requested
 // during frame f exists before the game update of frame f + 2 (one requested between frames
 // counts as the next frame's).
+//
+// A texture's contents live only in GL, so a context that is lost (an Android app going to the
+// background) takes them along; keepContents() keeps a copy on the CPU side that a new context
+// gets back. A texture never kept comes back blank.
 class RenderTexture : public Node {
   public:
     using SaveCompletion = std::function<void(bool succeeded, const std::string& path)>;
@@ -70,6 +74,18 @@ class RenderTexture : public Node {
     // Ends the encoding thread before the process ends; saves not yet due are dropped.
     static void stopSaving();
 
+    // With a GL context current, on the thread that draws: reads back every live render texture
+    // whose contents changed (clear, or drawing flushed by end()) in this context since its last
+    // keep, and keeps those pixels with its texture. In a later context the texture starts from
+    // them, whether it is first drawn into or shown, and drawing continues on top. So what a new
+    // context shows is what the last keep saw: a host that keeps at the end of every frame it
+    // draws, and before it lets the context go, loses nothing a frame showed. Unchanged
+    // textures cost nothing; a changed one costs a read-back of its size (glReadPixels waits for
+    // its drawing) and holds a copy of width * height * 4 bytes from then on, replaced by each
+    // keep and freed with the texture. Returns how many textures were read back; 0 without a
+    // context.
+    static size_t keepContents();
+
     void draw(RenderQueue& queue, const AffineTransform& transform) override;
 
   protected:
@@ -95,6 +111,8 @@ class RenderTexture : public Node {
     uint32_t depthStencil_ = 0;
     uint32_t attachedTexture_ = 0;
     uint64_t contextId_ = 0;
+    // The contents differ from what a new context would start from (the kept pixels, or blank).
+    bool changed_ = false;
 };
 
 }  // namespace lumi

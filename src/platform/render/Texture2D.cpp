@@ -285,6 +285,15 @@ Texture2D::~Texture2D() {
     releaseGLTexture();
 }
 
+void Texture2D::keepGLPixels(std::vector<uint8_t> pixels) {
+    if (!pixels.empty() && pixels.size() != size_t(width_) * size_t(height_) * 4) {
+        logf("texture", "kept pixels of %zu bytes do not fit a %dx%d texture", pixels.size(),
+             width_, height_);
+        return;
+    }
+    kept_ = std::move(pixels);
+}
+
 uint32_t Texture2D::getName() const {
     return contextId_ == GLContext::currentId() ? glName_ : 0;
 }
@@ -340,6 +349,7 @@ bool Texture2D::upload() {
     }
     std::vector<uint8_t> premultiplied;
     bool blank = false;
+    bool restoresKept = false;
     if (!path_.empty()) {
         Image image;
         std::string reason;
@@ -376,6 +386,9 @@ bool Texture2D::upload() {
         std::unique_lock lock(decoding->mutex);
         decoding->done.wait(lock, [&] { return decoding->finished; });
         premultiplied = std::move(decoding->image.rgba);
+    } else if (!kept_.empty()) {
+        // Uploaded from kept_ itself below: no copy of a picture that may fill the screen.
+        restoresKept = true;
     } else if (pixels_.empty()) {
         blank = true;
     } else {
@@ -383,7 +396,8 @@ bool Texture2D::upload() {
         premultiplyAlpha(premultiplied);
     }
 
-    opaque_ = !blank;
+    // Kept contents are a target's, which later drawing may make transparent anywhere.
+    opaque_ = !blank && !restoresKept;
     for (size_t i = 3; i < premultiplied.size(); i += 4)
         if (premultiplied[i] != 255) {
             opaque_ = false;
@@ -402,7 +416,9 @@ bool Texture2D::upload() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 blank ? nullptr : premultiplied.data());
+                 blank          ? nullptr
+                 : restoresKept ? kept_.data()
+                                : premultiplied.data());
     if (blank) clearToTransparent(name, width_, height_);
     if (GLenum err = glGetError(); err != GL_NO_ERROR) {
         logf("texture", "cannot upload %s (GL error 0x%x)", shown.c_str(), err);

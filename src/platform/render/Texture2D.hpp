@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/RefCounted.hpp"
@@ -67,6 +68,16 @@ class Texture2D : public RefCounted {
     // Deletes the GL texture now (when its context is current); the next draw uploads again.
     void releaseGLTexture();
 
+    // Pixels to upload in place of a blank, for a texture whose contents exist only in GL (a
+    // render texture's): premultiplied, GL rows (bottom first), width * height * 4 bytes, handed
+    // to GL verbatim by every later upload (a new context), so nothing is lost on the way back.
+    // They replace what was kept before; empty forgets them. They cost their size in memory
+    // (a full-screen texture 3 MB) for as long as the texture keeps them.
+    void keepGLPixels(std::vector<uint8_t> pixels);
+    // Gives up the kept pixels (empty when none), so a new read-back can reuse their memory.
+    std::vector<uint8_t> takeKeptGLPixels() { return std::exchange(kept_, {}); }
+    bool hasKeptGLPixels() const { return !kept_.empty(); }
+
     // Sets how the texture is sampled, telling GL only on a change: GLES2 keeps the filter in
     // the texture itself. The texture must be bound on the active texture unit.
     void applyFilter(TextureFilter filter);
@@ -86,6 +97,7 @@ class Texture2D : public RefCounted {
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> pixels_;  // straight alpha; kept only for textures without a file
+    std::vector<uint8_t> kept_;    // premultiplied GL rows, see keepGLPixels
     std::shared_ptr<const std::vector<uint8_t>> encoded_;
     std::string encodedName_;
     uint32_t glName_ = 0;
