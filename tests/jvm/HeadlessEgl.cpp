@@ -7,6 +7,7 @@
 #include <jni.h>
 
 #include <cstdint>
+#include <vector>
 
 // LUMI_JVM_EGL_PREFIX: "Java_" and the JNI short name of the test's HeadlessEgl class, then "_".
 #define HEADLESS_EGL_JOIN2(a, b) a##b
@@ -64,6 +65,45 @@ JNIEXPORT jint JNICALL HEADLESS_EGL_NATIVE(pixel)(JNIEnv*, jclass, jint x, jint 
     glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return static_cast<jint>((uint32_t(rgba[0]) << 24) | (uint32_t(rgba[1]) << 16) |
                              (uint32_t(rgba[2]) << 8) | rgba[3]);
+}
+
+// What a paused GLSurfaceView does by default: the context and its surface are gone, and every GL
+// object with them.
+JNIEXPORT jboolean JNICALL HEADLESS_EGL_NATIVE(destroyCurrent)(JNIEnv*, jclass) {
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLContext context = eglGetCurrentContext();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || context == EGL_NO_CONTEXT) return JNI_FALSE;
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(display, context);
+    if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
+    return JNI_TRUE;
+}
+
+// The whole surface as 0xAARRGGBB, top row first (java.awt's order).
+JNIEXPORT jintArray JNICALL HEADLESS_EGL_NATIVE(frame)(JNIEnv* env, jclass) {
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    EGLint width = 0;
+    EGLint height = 0;
+    if (surface == EGL_NO_SURFACE ||
+        !eglQuerySurface(eglGetCurrentDisplay(), surface, EGL_WIDTH, &width) ||
+        !eglQuerySurface(eglGetCurrentDisplay(), surface, EGL_HEIGHT, &height))
+        return nullptr;
+    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<jint> argb(size_t(width) * size_t(height));
+    for (EGLint y = 0; y < height; ++y) {
+        const uint8_t* row = &rgba[size_t(height - 1 - y) * size_t(width) * 4];
+        for (EGLint x = 0; x < width; ++x) {
+            const uint8_t* p = row + size_t(x) * 4;
+            argb[size_t(y) * size_t(width) + size_t(x)] = static_cast<jint>(
+                (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]);
+        }
+    }
+    jintArray out = env->NewIntArray(static_cast<jsize>(argb.size()));
+    if (out) env->SetIntArrayRegion(out, 0, static_cast<jsize>(argb.size()), argb.data());
+    return out;
 }
 
 }  // extern "C"

@@ -270,7 +270,6 @@ void useJavaHost() {
     lib.backend =
         std::make_shared<JniHostBackend>(lib.vm, lib.activity, build::kAppActivityClassName);
     Host::instance().setBackend(lib.backend);
-    AudioEngine::instance().setBackend(JniAudioBackend::create(lib.vm, lib.activity));
 }
 
 bool launch(const StartOptions& options) {
@@ -284,6 +283,7 @@ bool launch(const StartOptions& options) {
         else
             log("jni", "cannot write the trace to " + options.tracePath);
     }
+    AudioEngine::instance().setBackend(JniAudioBackend::create(lib.vm, lib.activity));
     FileUtils& files = FileUtils::instance();
     if (!options.assetDir.empty()) files.setAssetDirectory(options.assetDir);
     files.setWritablePath(options.dataDir.empty() ? files.getWritablePath() : options.dataDir);
@@ -488,7 +488,7 @@ void drawFrame() {
         ~FrameEnd() { library().inFrame = false; }
     } frameEnd;
     advance(dt);
-    // KEEP-CONTENTS-AFTER-MERGE
+    RenderTexture::keepContents();
 }
 
 void queueTouches(JNIEnv* env, const char* native, EventDispatcher::TouchPhase phase, jintArray ids,

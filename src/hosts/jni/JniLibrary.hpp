@@ -133,10 +133,10 @@ jboolean setHostOptions(const char* native, const std::function<void(StartOption
 bool validWindow(const char* native, jint width, jint height);
 bool takeActivity(JNIEnv* env, jclass activity, const char* native);
 
-// The Java host's calls, sound and log, for a game about to launch (on a Java thread).
+// The Java host's calls for a game about to launch (on a Java thread).
 void useJavaHost();
-// With the stage's frame renderer set up by the caller. The trace, the directories, the store,
-// then the application.
+// With the stage's frame renderer set up by the caller. The trace, the host's sound, the
+// directories, the store, then the application.
 bool launch(const StartOptions& options);
 // Ends the game on the calling thread; GL objects are let go only where their context is
 // current. The driver's own clean-up is the caller's.
