@@ -188,6 +188,9 @@ void Hair_Spa::Penal_Slide(float) {
     int place = 0;
     for (int t : group.icons) {
         if (!t) continue;
+        // The mask layer's done flag belongs to the group that built it: a later group's shower
+        // must wait for that group's own mask, not finish at once on the washed one before.
+        if (spaTool(t).family == SpaFamily::Mask) mask_->setTag(0);
         ++place;
         icons_[t]->runAction(
             Sequence::create(DelayTime::create(iconEntryDelay(place)),
@@ -206,6 +209,9 @@ void Hair_Spa::Penal_Slide(float) {
 
 void Hair_Spa::Scale_Chnge() {
     scheduleOnce([this](float dt) { touch_Ture(dt); }, 0.5f, "touch_Ture");
+    // The dark-circle icon is done when its pads are placed, before their clock closes; the last
+    // `close_Clock` calls this again.
+    if (clocks_running_ > 0) return;
     for (int t : spaGroup(step_).icons)
         if (t && icons_[t]->getOpacity() != 150) return;
     if (step_ >= kLastStep) return;
@@ -248,7 +254,8 @@ void Hair_Spa::pickUp(Vec2 p) {
 void Hair_Spa::onTouchesEnded(const std::vector<Touch*>&, Event*) {
     if (current_tool_ == 0) return;
     const int t = current_tool_;
-    tools_[t]->setPosition(rests_[t]);
+    // A placed pad stays on the face even when its icon was taken.
+    if (tools_[t]->getTag() != kDone) tools_[t]->setPosition(rests_[t]);
     icons_[spaTool(t).icon]->setVisible(true);
     AudioEngine::instance().stopAllEffects();
     current_tool_ = 0;

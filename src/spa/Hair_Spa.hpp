@@ -108,4 +108,6 @@ class Hair_Spa : public lumi::Layer {
     int eyebrow_score_ = 0;
     bool rub_sound_busy_ = false;
     bool pluck_lock_ = false;
+    // Timers of the clock still running: a group does not end before its clock has closed.
+    int clocks_running_ = 0;
 };

@@ -158,12 +158,16 @@ void Hair_Spa::placePiece(Sprite* piece, Vec2 slot) {
     piece->setPosition(slot);
     piece->setTag(kDone);
     piece->setOpacity(254);
+    // Placing ends the drag, so the release never reaches the tool: the touch lock a pick
+    // through the icon set is cleared here as a release would clear it.
+    scheduleOnce([this](float dt) { touch_Ture(dt); }, 0.5f, "touch_Ture");
 }
 
 void Hair_Spa::placeEyePad(int t, Vec2 p) {
     Sprite* piece = tools_[t];
-    follow(t, p);
+    // A placed pad is not pulled off its eye by a drag through its icon.
     if (piece->getTag() == kDone) return;
+    follow(t, p);
     for (Vec2& slot : eye_slots_) {
         if (!probe_->getBoundingBox().intersectsRect(slotRect(slot))) continue;
         placePiece(piece, slot);
@@ -253,10 +257,10 @@ void Hair_Spa::pluck(Vec2 p) {
 
 void Hair_Spa::placeDarkCirclePad(int t, Vec2 p) {
     Sprite* piece = tools_[t];
+    if (piece->getTag() == kDone) return;
     follow(t, p);
     Vec2& slot = dark_circle_slots_[spaTool(t).padSlot];
-    if (piece->getTag() == kDone || !probe_->getBoundingBox().intersectsRect(slotRect(slot)))
-        return;
+    if (!probe_->getBoundingBox().intersectsRect(slotRect(slot))) return;
     placePiece(piece, slot);
     ++dark_circle_pads_placed_;
     complete_particle_->setPosition(piece->getPosition());
@@ -271,10 +275,11 @@ void Hair_Spa::placeDarkCirclePad(int t, Vec2 p) {
 
 void Hair_Spa::placeCentrePad(Vec2 p) {
     Sprite* pad = tools_[19];
+    if (pad->getTag() == kDone) return;
     follow(19, p);
     const Vec2 corner = layout::point(353, 550);
     const Rect target{corner, Size{50 * layout::rx(), 50 * layout::ry()}};
-    if (pad->getTag() == kDone || !probe_->getBoundingBox().intersectsRect(target)) return;
+    if (!probe_->getBoundingBox().intersectsRect(target)) return;
     placePiece(pad, corner);
     complete_particle_->setPosition(corner);
     complete_particle_->resetSystem();
