@@ -568,5 +568,51 @@ TEST_F(SpaTest, PadsPlacedThroughTheirIconsFreeThePanelAndTheGroupWaitsForItsClo
     EXPECT_EQ(named(arrived, "clock")["tag"], 0);
 }
 
+// The pointing hand shows the first tool of a group, leaves while the tool works, and comes back
+// 6 s after the tool was put down halfway; a held pad shows where it goes.
+TEST_F(SpaTest, ThePointingHandShowsTheNextToolComesBackWhenIdleAndShowsWhereAPadGoes) {
+    SpaScript s;
+    s.wait(4.1).dump("arrived.json");
+    s.down(80, 150).rub(355, 610, 30).dump("rubbing.json").up(355, 610);
+    s.wait(5.5).dump("idle_5.json").wait(0.7).dump("idle_6.json");
+    s.use(80, 150, [](SpaScript& t) { t.rub(355, 610, 260); });
+    s.use(380, 117, [](SpaScript& t) { t.rub(480, 620, 260); });
+    s.use(644, 90, [](SpaScript& t) {
+        for (int pass = 0; pass < 2; ++pass) {
+            for (Hold h : kWipeBeforeLast)
+                t.rub(h.x, h.y, 90);
+            t.rub(kWipeLast.x, kWipeLast.y, 90);
+        }
+    });
+    s.wait(3.2);
+    maskGroup(s, 108, 130, 260);
+    s.wait(3.2).dump("pads.json").down(343, 200).wait(0.1).dump("pad_held.json").up(343, 200);
+    RunResult r = playText(s.text(), {"--scene", "Hair_Spa"});
+
+    auto hand = [&](const std::string& file) { return named(r.readJson(file), "hint"); };
+    json arrived = hand("arrived.json");
+    ASSERT_EQ(arrived["image"], "hand_indigation.png");
+    EXPECT_EQ(arrived["visible"], true);
+    EXPECT_EQ(arrived["x"], 80) << "the mask comes first";
+    EXPECT_EQ(arrived["y"], 150);
+    EXPECT_EQ(hand("rubbing.json")["visible"], false);
+    EXPECT_EQ(hand("idle_5.json")["visible"], false);
+    json idle = hand("idle_6.json");
+    EXPECT_EQ(idle["visible"], true) << "the hint did not come back";
+    EXPECT_EQ(idle["x"], 80);
+    EXPECT_EQ(idle["y"], 150);
+
+    // The eye pads: from the first pad towards the left eye's slot, and on that slot while held.
+    json pads = hand("pads.json");
+    EXPECT_EQ(pads["visible"], true);
+    const double px = pads["x"].get<double>() - 343, py = pads["y"].get<double>() - 137;
+    const double ex = 260 - 343, ey = 625 - 137;
+    EXPECT_NEAR(px * ey - py * ex, 0, 2 * std::hypot(ex, ey)) << "off the way to the slot";
+    json held = hand("pad_held.json");
+    EXPECT_EQ(held["visible"], true);
+    EXPECT_NEAR(held["x"].get<double>(), 260, 12);
+    EXPECT_NEAR(held["y"].get<double>(), 625, 20);
+}
+
 }  // namespace
 }  // namespace lumi::test
