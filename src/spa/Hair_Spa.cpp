@@ -1,6 +1,9 @@
 #include "spa/Hair_Spa.hpp"
 
+#include <algorithm>
+
 #include "app/Layout.hpp"
+#include "app/PointingHand.hpp"
 #include "app/SceneFactory.hpp"
 #include "platform/actions/Actions.hpp"
 #include "platform/audio/AudioEngine.hpp"
@@ -92,6 +95,9 @@ bool Hair_Spa::init() {
     pimple_particle_->setGlobalZOrder(100);
     pimple_particle_->stopSystem();
     addChild(pimple_particle_, 100);
+
+    hand_hint_ = pointing::createHand();
+    addChild(hand_hint_);
 
     settings_panel_ = SettingPanel::addTo(this, 100);
     return true;
@@ -188,6 +194,9 @@ void Hair_Spa::Penal_Slide(float) {
     int place = 0;
     for (int t : group.icons) {
         if (!t) continue;
+        // The mask layer's done flag belongs to the group that built it: a later group's shower
+        // must wait for that group's own mask, not finish at once on the washed one before.
+        if (spaTool(t).family == SpaFamily::Mask) mask_->setTag(0);
         ++place;
         icons_[t]->runAction(
             Sequence::create(DelayTime::create(iconEntryDelay(place)),
@@ -202,10 +211,20 @@ void Hair_Spa::Penal_Slide(float) {
         for (int k = 1; k <= kDropCount; ++k)
             drops_[k - 1]->setPosition(layout::point(dropSpot(k)));
     if (step_ == kLastStep && settings_panel_) settings_panel_->penal_open();
+
+    // The hand shows the first tool once the whole group has arrived.
+    hideHint();
+    float arrived = place ? iconEntryDelay(place) + 0.5f : 0;
+    for (int t : group.handTools)
+        if (t) arrived = std::max(arrived, group.toolsDelay + 0.5f);
+    if (step_ < kLastStep) hintLater(arrived + 0.3f);
 }
 
 void Hair_Spa::Scale_Chnge() {
     scheduleOnce([this](float dt) { touch_Ture(dt); }, 0.5f, "touch_Ture");
+    // The dark-circle icon is done when its pads are placed, before their clock closes; the last
+    // `close_Clock` calls this again.
+    if (clocks_running_ > 0) return;
     for (int t : spaGroup(step_).icons)
         if (t && icons_[t]->getOpacity() != 150) return;
     if (step_ >= kLastStep) return;
@@ -240,20 +259,30 @@ void Hair_Spa::pickUp(Vec2 p) {
     for (int t : {14, 23, 18, 24}) {
         if (layout::hits(tools_[t], p) && tools_[t]->getOpacity() == 255) {
             current_tool_ = t;
-            return;
+            break;
         }
     }
+    if (current_tool_ == 0) return;
+    // A held pad at once shows where it goes; another tool only when the rubbing stalls.
+    hideHint();
+    const SpaFamily family = spaTool(current_tool_).family;
+    if (family == SpaFamily::EyePad || family == SpaFamily::DarkCirclePad ||
+        family == SpaFamily::CentrePad)
+        showHint();
+    hintLater(pointing::kIdleSeconds);
 }
 
 void Hair_Spa::onTouchesEnded(const std::vector<Touch*>&, Event*) {
     if (current_tool_ == 0) return;
     const int t = current_tool_;
-    tools_[t]->setPosition(rests_[t]);
+    // A placed pad stays on the face even when its icon was taken.
+    if (tools_[t]->getTag() != kDone) tools_[t]->setPosition(rests_[t]);
     icons_[spaTool(t).icon]->setVisible(true);
     AudioEngine::instance().stopAllEffects();
     current_tool_ = 0;
     steam_particle_->setPosition(layout::parkedPoint());
     scheduleOnce([this](float dt) { touch_Ture(dt); }, 0.5f, "touch_Ture");
+    toolDone(pointing::kIdleSeconds);
 }
 
 void Hair_Spa::finishTool(int t, bool lockTimer) {
@@ -265,5 +294,6 @@ void Hair_Spa::finishTool(int t, bool lockTimer) {
     AudioEngine::instance().playEffect("particle_sparkle.mp3");
     complete_particle_->resetSystem();
     if (lockTimer) scheduleOnce([this](float dt) { touch_Ture(dt); }, 0.5f, "touch_Ture");
+    toolDone(1.0f);
     Scale_Chnge();
 }

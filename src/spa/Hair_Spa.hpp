@@ -72,6 +72,17 @@ class Hair_Spa : public lumi::Layer {
     void follow(int t, lumi::Vec2 p);
     void placePiece(lumi::Sprite* piece, lumi::Vec2 slot);
 
+    // The pointing hand: the next tool and where it works, or where a held pad goes.
+    void showHint();
+    void hintLater(float delay);
+    void hideHint();
+    // A treatment moved on: the hint waits for the child to stop again.
+    void progress();
+    // A tool was put back or finished; the hint for what is next comes after `delay`.
+    void toolDone(float delay);
+    int nextTool() const;
+    lumi::Vec2 workPoint(int t) const;
+
     SettingPanel* settings_panel_ = nullptr;
     lumi::Vec2 rests_[kToolSlots];
     lumi::Sprite* icons_[kToolSlots] = {};
@@ -89,6 +100,7 @@ class Hair_Spa : public lumi::Layer {
     lumi::Vec2 eye_slots_[2];
     lumi::Vec2 dark_circle_slots_[2];
 
+    lumi::Sprite* hand_hint_ = nullptr;
     lumi::ParticleSystem* complete_particle_ = nullptr;
     lumi::ParticleSystem* steam_particle_ = nullptr;
     lumi::ParticleSystem* pimple_particle_ = nullptr;
@@ -108,4 +120,6 @@ class Hair_Spa : public lumi::Layer {
     int eyebrow_score_ = 0;
     bool rub_sound_busy_ = false;
     bool pluck_lock_ = false;
+    // Timers of the clock still running: a group does not end before its clock has closed.
+    int clocks_running_ = 0;
 };

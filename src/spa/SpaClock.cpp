@@ -57,6 +57,8 @@ void Hair_Spa::buildClock() {
 
 void Hair_Spa::clock_Visibal() {
     log(kTag, "clock shown");
+    ++clocks_running_;
+    hideHint();
     clock_overlay_->setTag(kShown);
     clock_overlay_->setPosition(Vec2{screenSize.width / 2, screenSize.height / 2});
     clock_overlay_->runAction(ScaleTo::create(kClockGrow, layout::rx(), layout::ry()));
@@ -70,6 +72,8 @@ void Hair_Spa::clock_Visibal() {
 }
 
 void Hair_Spa::close_Clock() {
+    --clocks_running_;
+    hintLater(1.0f);
     clock_overlay_->setTag(0);
     clock_overlay_->setScale(0);
     clock_overlay_->setPosition(kClockParked);

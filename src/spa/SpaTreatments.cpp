@@ -86,6 +86,7 @@ void Hair_Spa::rubMask(int t, Vec2 p) {
     follow(t, p);
     if (!layout::overlaps(probe_, mask_) || mask_->getOpacity() == 255) return;
     rubSound();
+    progress();
     const OpacityStep rub = maskRub(mask_->getOpacity());
     mask_->setOpacity(rub.opacity);
     if (!rub.finished) return;
@@ -98,6 +99,7 @@ void Hair_Spa::rinse(int t, Vec2 p) {
     follow(t, p);
     icons_[t]->setVisible(false);
     if (!layout::overlaps(probe_, mask_) || mask_->getTag() != kDone) return;
+    progress();
     const OpacityStep wash = washDown(mask_->getOpacity());
     if (!wash.finished) {
         mask_->setOpacity(wash.opacity);
@@ -133,6 +135,7 @@ void Hair_Spa::wipe(int t, Vec2 p) {
         if (drop->getTag() != kWetDrop || !layout::overlaps(drop, wiper)) continue;
         const OpacityStep dry = wipeDrop(drop->getOpacity());
         drop->setOpacity(dry.opacity);
+        progress();
         if (dry.finished) {
             drop->setTag(0);
             ++wiped_drops_;
@@ -158,12 +161,17 @@ void Hair_Spa::placePiece(Sprite* piece, Vec2 slot) {
     piece->setPosition(slot);
     piece->setTag(kDone);
     piece->setOpacity(254);
+    // Placing ends the drag, so the release never reaches the tool: the touch lock a pick
+    // through the icon set is cleared here as a release would clear it.
+    scheduleOnce([this](float dt) { touch_Ture(dt); }, 0.5f, "touch_Ture");
+    toolDone(1.0f);
 }
 
 void Hair_Spa::placeEyePad(int t, Vec2 p) {
     Sprite* piece = tools_[t];
-    follow(t, p);
+    // A placed pad is not pulled off its eye by a drag through its icon.
     if (piece->getTag() == kDone) return;
+    follow(t, p);
     for (Vec2& slot : eye_slots_) {
         if (!probe_->getBoundingBox().intersectsRect(slotRect(slot))) continue;
         placePiece(piece, slot);
@@ -183,6 +191,7 @@ void Hair_Spa::steam(Vec2 p) {
     steam_particle_->setPosition(probe_->getPosition());
     if (!layout::overlaps(probe_, steam_counter_)) return;
     rubSound();
+    progress();
     const OpacityStep wash = washDown(steam_counter_->getOpacity());
     if (!wash.finished) {
         steam_counter_->setOpacity(wash.opacity);
@@ -203,12 +212,14 @@ void Hair_Spa::removePimples(Vec2 p) {
         pimple_particle_->resetSystem();
         playSparkle();
         ++pimples_popped_;
+        progress();
     }
     if (pimples_popped_ != kPimpleCount) return;
     tools_[16]->setPosition(rests_[16]);
     icons_[16]->setVisible(true);
     icons_[16]->setOpacity(150);
     current_tool_ = 0;
+    toolDone(1.0f);
     Scale_Chnge();
 }
 
@@ -238,6 +249,7 @@ void Hair_Spa::pluck(Vec2 p) {
 
         tweezers->setTexture("Spa_Use_tool_17_1.png");
         pluck_lock_ = true;
+        progress();
         scheduleOnce([this](float dt) { textur_chnge(dt); }, 0.4f, "resetsoundTag");
         Animation* open = Animation::createWithFileNames({"Spa_Use_tool_17.png"}, 0.1f);
         tweezers->runAction(Sequence::create(DelayTime::create(0.2f), Animate::create(open)));
@@ -248,15 +260,16 @@ void Hair_Spa::pluck(Vec2 p) {
     icons_[17]->setOpacity(150);
     scheduleOnce([this](float dt) { touch_Ture(dt); }, 0.5f, "touch_Ture");
     current_tool_ = 0;
+    toolDone(1.0f);
     Scale_Chnge();
 }
 
 void Hair_Spa::placeDarkCirclePad(int t, Vec2 p) {
     Sprite* piece = tools_[t];
+    if (piece->getTag() == kDone) return;
     follow(t, p);
     Vec2& slot = dark_circle_slots_[spaTool(t).padSlot];
-    if (piece->getTag() == kDone || !probe_->getBoundingBox().intersectsRect(slotRect(slot)))
-        return;
+    if (!probe_->getBoundingBox().intersectsRect(slotRect(slot))) return;
     placePiece(piece, slot);
     ++dark_circle_pads_placed_;
     complete_particle_->setPosition(piece->getPosition());
@@ -271,10 +284,11 @@ void Hair_Spa::placeDarkCirclePad(int t, Vec2 p) {
 
 void Hair_Spa::placeCentrePad(Vec2 p) {
     Sprite* pad = tools_[19];
+    if (pad->getTag() == kDone) return;
     follow(19, p);
     const Vec2 corner = layout::point(353, 550);
     const Rect target{corner, Size{50 * layout::rx(), 50 * layout::ry()}};
-    if (pad->getTag() == kDone || !probe_->getBoundingBox().intersectsRect(target)) return;
+    if (!probe_->getBoundingBox().intersectsRect(target)) return;
     placePiece(pad, corner);
     complete_particle_->setPosition(corner);
     complete_particle_->resetSystem();

@@ -6,6 +6,7 @@
 
 #include "DumpQuery.hpp"
 #include "GameScenario.hpp"
+#include "Picture.hpp"
 
 namespace lumi::test {
 namespace {
@@ -18,6 +19,13 @@ class SpaTest : public GameScenarioTest {
     RunResult playText(const std::string& script, std::vector<std::string> extra = {}) {
         extra.insert(extra.end(), {"--assets", assetPack(), "--window", "192x256"});
         RunResult r = runScript(LUMI_GAME_RUNNER, script, extra);
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        return r;
+    }
+    // Full-size frames, for the tests that look at pixels.
+    RunResult playFrames(const std::string& script) {
+        RunResult r =
+            runScript(LUMI_GAME_RUNNER, script, {"--assets", assetPack(), "--scene", "Hair_Spa"});
         EXPECT_EQ(r.exitCode, 0) << r.stderrText;
         return r;
     }
@@ -213,8 +221,8 @@ void maskGroup(SpaScript& s, double maskX, double maskY, int maskMoves) {
     });
 }
 
-// Steps 3 to 6 from the moment the first icons have arrived, each tool by its rule.
-void stepsThreeToSix(SpaScript& s) {
+// Steps 3 to 5 from the moment the first icons have arrived, each tool by its rule.
+void stepsThreeToFive(SpaScript& s) {
     maskGroup(s, 80, 150, 260);
     s.wait(3.2);
     maskGroup(s, 108, 130, 260);
@@ -226,7 +234,11 @@ void stepsThreeToSix(SpaScript& s) {
     s.dump("pad_refused.json");
     s.use(470, 150, [](SpaScript& t) { t.rub(457, 625, 3); });
     s.wait(2.0).dump("clock.json").wait(5.0);
+}
 
+// Steps 3 to 6 from the moment the first icons have arrived, each tool by its rule.
+void stepsThreeToSix(SpaScript& s) {
+    stepsThreeToFive(s);
     // Steamer, then the pimple remover over the six pimples.
     s.wait(3.2).use(160, 170, [](SpaScript& t) { t.rub(355, 450, 260); });
     s.use(530, 95, [](SpaScript& t) {
@@ -238,8 +250,7 @@ void stepsThreeToSix(SpaScript& s) {
     s.wait(3.2);
 }
 
-// The dark-circle pads, each to its own slot. Both are taken beside their icon: taking one
-// through the icon would lock the panel until their clock closes.
+// The dark-circle pads, each to its own slot, both taken beside their icon.
 void darkCirclePads(SpaScript& s) {
     s.use(290, 185, [](SpaScript& t) { t.rub(455, 581, 3); });
     s.use(480, 180, [](SpaScript& t) { t.rub(257, 583, 3); });
@@ -393,6 +404,214 @@ TEST_F(SpaTest, DarkCirclePadsCompletedUnderTheCentrePadsClockAreFinishedByThatC
     EXPECT_EQ(opacityOf(closed, "Spa_Tool_18.png"), 150);
     EXPECT_EQ(opacityOf(closed, "Spa_Tool_19.png"), 150);
     EXPECT_EQ(named(closed, "clock")["tag"], 0);
+}
+
+constexpr Hold kPimples[] = {{266, 470}, {240, 555}, {468, 540},
+                             {408, 425}, {277, 757}, {460, 755}};
+
+// Where the frame shows the remover's gold loop, as an offset from the finger; found among the
+// pixels within `reach` of `near`.
+struct Found {
+    int pixels = 0;
+    double dx = 0, dy = 0;
+};
+Found goldLoop(const Picture& frame, Hold finger, Hold near, int reach) {
+    Found f;
+    double sx = 0, sy = 0;
+    for (int y = int(near.y) - reach; y <= int(near.y) + reach; ++y)
+        for (int x = int(near.x) - reach; x <= int(near.x) + reach; ++x) {
+            if (!frame.contains(x, y)) continue;
+            const uint8_t* p = frame.at(x, y);
+            if (std::abs(p[0] - 255) > 30 || std::abs(p[1] - 211) > 30 || std::abs(p[2] - 110) > 40)
+                continue;
+            ++f.pixels;
+            sx += x;
+            sy += y;
+        }
+    if (f.pixels) {
+        f.dx = sx / f.pixels - finger.x;
+        f.dy = sy / f.pixels - finger.y;
+    }
+    return f;
+}
+
+// The child aims the loop, not the finger: holding the drawn loop on each pimple for 2 s pops it.
+TEST_F(SpaTest, TheRemoverIsDrawnWithItsLoopWhereItPopsAndTheDrawnLoopPopsEveryPimple) {
+    constexpr Hold kFinger{400, 520};
+    SpaScript look;
+    look.wait(3.8);
+    stepsThreeToFive(look);
+    look.wait(3.2).down(530, 95).rub(kFinger.x, kFinger.y, 2).line("move 400 520");
+    look.line("shot held.png").up(kFinger.x, kFinger.y);
+    RunResult seen = playFrames(look.text());
+    Picture frame = readPng(seen.dir / "held.png");
+    ASSERT_EQ(frame.width, 768);
+    // The remover pops 85 left of and 60 above the finger: the loop must be drawn there.
+    const Found loop = goldLoop(frame, kFinger, {kFinger.x - 85, kFinger.y + 60}, 45);
+    ASSERT_GT(loop.pixels, 80) << "no loop drawn over the point the remover pops";
+    EXPECT_NEAR(loop.dx, -85, 4);
+    EXPECT_NEAR(loop.dy, 60, 4);
+
+    SpaScript hold;
+    hold.wait(3.8);
+    stepsThreeToFive(hold);
+    hold.wait(3.2).down(530, 95);
+    for (Hold p : kPimples)
+        hold.rub(p.x - loop.dx, p.y - loop.dy, 120);
+    hold.dump("held.json").up(400, 520);
+    RunResult r = playText(hold.text(), {"--scene", "Hair_Spa"});
+    json held = r.readJson("held.json");
+    auto pimples = nodesWithImage(spaLayer(held), "pimpleNew.png");
+    ASSERT_EQ(pimples.size(), 6u);
+    for (const json& p : pimples)
+        EXPECT_EQ(p["tag"], kDone) << "pimple at " << p["x"] << ", " << p["y"];
+    EXPECT_EQ(opacityOf(held, "Spa_Tool_16.png"), 150);
+}
+
+// Every pimple shows on the frame the child sees: none lies under the towel.
+TEST_F(SpaTest, EveryPimpleShowsAtTheStart) {
+    Picture pimple = readPng(std::filesystem::path(assetPack()) / "pimpleNew.png");
+    ASSERT_GT(pimple.width, 0);
+    const uint8_t* own = pimple.at(pimple.width / 2, pimple.height / 2);
+    SpaScript s;
+    RunResult r = playFrames(s.wait(3.8).line("shot start.png").text());
+    Picture frame = readPng(r.dir / "start.png");
+    ASSERT_EQ(frame.width, 768);
+    for (Hold p : kPimples) {
+        const uint8_t* seen = frame.at(int(p.x), int(p.y));
+        int off = 0;
+        for (int c = 0; c < 3; ++c)
+            off = std::max(off, std::abs(seen[c] - own[c]));
+        EXPECT_LT(off, 40) << "pimple at " << p.x << ", " << p.y << " is covered";
+    }
+}
+
+// The shower of step 4 used before its mask: it waits for the pink mask and washes it off.
+TEST_F(SpaTest, AShowerWashesOnlyTheMaskOfItsOwnGroup) {
+    SpaScript s;
+    s.wait(3.8);
+    maskGroup(s, 80, 150, 260);
+    s.wait(3.2).use(380, 117, [](SpaScript& t) { t.rub(480, 620, 30); });
+    s.dump("early.json");
+    maskGroup(s, 108, 130, 260);
+    s.wait(1.0).dump("washed.json");
+    RunResult r = playText(s.text(), {"--scene", "Hair_Spa"});
+
+    EXPECT_EQ(opacityOf(r.readJson("early.json"), "Spa_Tool_12.png"), 255)
+        << "the shower finished before its mask was on";
+    json washed = r.readJson("washed.json");
+    EXPECT_EQ(opacityOf(washed, "Spa_Tool_12.png"), 150);
+    EXPECT_LE(named(washed, "mask")["opacity"].get<int>(), 5) << "the pink mask stays on";
+    EXPECT_EQ(logTimes(r, "step 5").size(), 1u);
+}
+
+// An eye pad on the eye stays there when its icon is dragged, and still finishes with the other.
+TEST_F(SpaTest, APlacedEyePadCannotBePulledOffThroughItsIcon) {
+    SpaScript s;
+    s.wait(3.8);
+    maskGroup(s, 80, 150, 260);
+    s.wait(3.2);
+    maskGroup(s, 108, 130, 260);
+    // The first pad taken below its icon, so that the icon stays free.
+    s.wait(3.2).use(343, 200, [](SpaScript& t) { t.rub(260, 625, 3); });
+    s.down(310, 30).rub(600, 800, 3).dump("pulled.json").up(600, 800).dump("released.json");
+    s.wait(0.6).use(470, 150, [](SpaScript& t) { t.rub(457, 625, 3); });
+    s.wait(7.0);
+    RunResult r = playText(s.text(), {"--scene", "Hair_Spa"});
+
+    for (const char* file : {"pulled.json", "released.json"}) {
+        json pad = image(r.readJson(file), "Spa_Use_tool_14.png");
+        EXPECT_EQ(pad["x"], 255) << file;
+        EXPECT_EQ(pad["y"], 620) << file;
+        EXPECT_EQ(pad["tag"], kDone) << file;
+    }
+    EXPECT_EQ(logTimes(r, "clock closed: eye pads").size(), 1u);
+    EXPECT_EQ(logTimes(r, "step 6").size(), 1u);
+}
+
+// Step 7 with a dark-circle pad taken through its icon, and the last pluck while the pads' clock
+// runs: the panel stays usable, and the group ends only when the clock has closed.
+TEST_F(SpaTest, PadsPlacedThroughTheirIconsFreeThePanelAndTheGroupWaitsForItsClock) {
+    SpaScript s;
+    s.wait(3.8);
+    stepsThreeToSix(s);
+    centrePad(s);
+    // The placed centre pad stays on the face when its icon is dragged during its clock.
+    s.use(656, 143, [](SpaScript& t) { t.rub(600, 300, 3); });
+    s.dump("centre_dragged.json").wait(7.0);
+    // (360, 100) lies on icon 18 and on its pad.
+    s.use(360, 100, [](SpaScript& t) { t.rub(455, 581, 3); });
+    s.use(124, 96, [](SpaScript& t) { t.rub(380, 690, 3); });
+    s.dump("one_pluck.json");
+    s.use(124, 96,
+          [](SpaScript& t) { t.slowMoves(380, 690, 25, 0.45).slowMoves(567, 690, 25, 0.45); });
+    s.use(480, 180, [](SpaScript& t) { t.rub(257, 583, 3); });
+    // The last pluck, under the pads' clock.
+    s.use(124, 96, [](SpaScript& t) { t.rub(567, 690, 3); });
+    s.wait(9.0).dump("step8.json");
+    RunResult r = playText(s.text(), {"--scene", "Hair_Spa"});
+
+    json dragged = r.readJson("centre_dragged.json");
+    EXPECT_EQ(image(dragged, "Spa_Use_tool_19.png")["x"], 353);
+    EXPECT_EQ(image(dragged, "Spa_Use_tool_19.png")["y"], 550);
+    EXPECT_EQ(opacityOf(r.readJson("one_pluck.json"), "Spa_Eye_Brow_Hair_L.png"), 245)
+        << "the tweezers' icon stayed dead after the pad was placed";
+
+    auto closed = logTimes(r, "clock closed: dark-circle pads");
+    auto step8 = logTimes(r, "step 8");
+    ASSERT_EQ(closed.size(), 1u);
+    ASSERT_EQ(step8.size(), 1u);
+    EXPECT_GE(step8[0], closed[0]) << "the group ended while its clock ran";
+    json arrived = r.readJson("step8.json");
+    for (const char* pad : {"Spa_Use_tool_18.png", "Spa_Use_tool_18_1.png"})
+        EXPECT_EQ(image(arrived, pad)["x"], -500) << pad << " left on the step-8 panel";
+    EXPECT_EQ(named(arrived, "clock")["tag"], 0);
+}
+
+// The pointing hand shows the first tool of a group, leaves while the tool works, and comes back
+// 6 s after the tool was put down halfway; a held pad shows where it goes.
+TEST_F(SpaTest, ThePointingHandShowsTheNextToolComesBackWhenIdleAndShowsWhereAPadGoes) {
+    SpaScript s;
+    s.wait(4.1).dump("arrived.json");
+    s.down(80, 150).rub(355, 610, 30).dump("rubbing.json").up(355, 610);
+    s.wait(5.5).dump("idle_5.json").wait(0.7).dump("idle_6.json");
+    s.use(80, 150, [](SpaScript& t) { t.rub(355, 610, 260); });
+    s.use(380, 117, [](SpaScript& t) { t.rub(480, 620, 260); });
+    s.use(644, 90, [](SpaScript& t) {
+        for (int pass = 0; pass < 2; ++pass) {
+            for (Hold h : kWipeBeforeLast)
+                t.rub(h.x, h.y, 90);
+            t.rub(kWipeLast.x, kWipeLast.y, 90);
+        }
+    });
+    s.wait(3.2);
+    maskGroup(s, 108, 130, 260);
+    s.wait(3.2).dump("pads.json").down(343, 200).wait(0.1).dump("pad_held.json").up(343, 200);
+    RunResult r = playText(s.text(), {"--scene", "Hair_Spa"});
+
+    auto hand = [&](const std::string& file) { return named(r.readJson(file), "hint"); };
+    json arrived = hand("arrived.json");
+    ASSERT_EQ(arrived["image"], "hand_indigation.png");
+    EXPECT_EQ(arrived["visible"], true);
+    EXPECT_EQ(arrived["x"], 80) << "the mask comes first";
+    EXPECT_EQ(arrived["y"], 150);
+    EXPECT_EQ(hand("rubbing.json")["visible"], false);
+    EXPECT_EQ(hand("idle_5.json")["visible"], false);
+    json idle = hand("idle_6.json");
+    EXPECT_EQ(idle["visible"], true) << "the hint did not come back";
+    EXPECT_EQ(idle["x"], 80);
+    EXPECT_EQ(idle["y"], 150);
+
+    // The eye pads: from the first pad towards the left eye's slot, and on that slot while held.
+    json pads = hand("pads.json");
+    EXPECT_EQ(pads["visible"], true);
+    const double px = pads["x"].get<double>() - 343, py = pads["y"].get<double>() - 137;
+    const double ex = 260 - 343, ey = 625 - 137;
+    EXPECT_NEAR(px * ey - py * ex, 0, 2 * std::hypot(ex, ey)) << "off the way to the slot";
+    json held = hand("pad_held.json");
+    EXPECT_EQ(held["visible"], true);
+    EXPECT_NEAR(held["x"].get<double>(), 260, 12);
+    EXPECT_NEAR(held["y"].get<double>(), 625, 20);
 }
 
 }  // namespace

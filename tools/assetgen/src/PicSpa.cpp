@@ -124,23 +124,30 @@ void bubble(cairo_t* cr, const Job& j) {
     shine(cr, c * 0.7, c * 0.6, c * 0.22, c * 0.12, 0.9);
 }
 
+// A towel wrapped round the top of the head. It stays above the forehead row of pimples and
+// drop spots (about y 740 to 775) and the eyebrows, so that nothing left to treat is covered.
 void towel(cairo_t* cr, const Job& j) {
     sceneFrame(cr, j.width, j.height, 310, 747);
-    withLocal(cr, kFx, kFy);
     cairo_new_path(cr);
-    cairo_move_to(cr, -110 * kFs, -100 * kFs);
-    cairo_curve_to(cr, -120 * kFs, -200 * kFs, 120 * kFs, -200 * kFs, 110 * kFs, -100 * kFs);
-    cairo_curve_to(cr, 60 * kFs, -120 * kFs, -60 * kFs, -120 * kFs, -110 * kFs, -100 * kFs);
+    cairo_move_to(cr, 128, 808);
+    cairo_curve_to(cr, 250, 784, 460, 784, 582, 808);
+    cairo_curve_to(cr, 600, 860, 560, 905, 470, 914);
+    cairo_curve_to(cr, 380, 922, 330, 922, 240, 914);
+    cairo_curve_to(cr, 150, 905, 110, 860, 128, 808);
     cairo_close_path(cr);
-    fillGloss(cr, lighter(pal::pink, 0.5), 0, -150 * kFs, 110 * kFs, 3);
+    fillGloss(cr, lighter(pal::pink, 0.5), 355, 880, 200, 3);
+    // The folds of the wrap.
     for (int i = 0; i < 4; ++i) {
-        cairo_move_to(cr, (-80 + i * 50) * kFs, (-112 + std::abs(i - 1.5) * 6) * kFs);
-        cairo_curve_to(cr, (-70 + i * 50) * kFs, -150 * kFs, (-50 + i * 50) * kFs, -170 * kFs,
-                       (-30 + i * 50) * kFs, -175 * kFs);
+        const double x = 200 + i * 105;
+        cairo_move_to(cr, x - 30, 800 + std::abs(i - 1.5) * 6);
+        cairo_curve_to(cr, x - 10, 840, x + 10, 880, x + 40, 905);
         set(cr, pal::pink, 0.7);
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
     }
+    // The tucked-in end on the right.
+    ellipse(cr, 540, 880, 34, 24);
+    fillOutline(cr, lighter(pal::pink, 0.35), 3);
 }
 
 void cucumber(cairo_t* cr, double cx, double cy, double r) {
@@ -299,20 +306,179 @@ void spaTool(cairo_t* cr, int t, double cx, double cy, double s, bool held, int 
     }
 }
 
-void spaToolFamily(cairo_t* cr, const Job& j) {
-    const bool held = param(j, "held", 0) != 0;
-    const double s = std::min(j.width, j.height) / 130.0;
-    if (!held) {
-        roundRect(cr, 6, 6, j.width - 12, j.height - 12, 30);
-        fillOutline(cr, lighter(pal::lilac, 0.7), 3, 0.85);
+// Held tools. The scene places a held tool's centre on the finger and acts at a fixed offset
+// from the finger; each picture puts its working end at that offset from its centre (picture
+// pixels are design units; y down here, so "above the finger" is a negative y).
+constexpr double kHeldScale = 180 / 130.0;
+struct WorkingEnd {
+    double dx, dy;
+};
+// The shower washes 125 left of and 1 above the finger; its water leaves the head there.
+constexpr WorkingEnd kShowerNozzle{-125, -1};
+// The steamer steams 150 above the finger.
+constexpr WorkingEnd kSteamerOutlet{0, -150};
+// The remover pops 85 left of and 60 above the finger.
+constexpr WorkingEnd kRemoverLoop{-85, -60};
+// The tweezers are drawn 40 left of and 1 above the finger and pluck 120 left of and 5 below
+// it: their tips lie 80 left of and 6 below the picture's centre.
+constexpr WorkingEnd kTweezerTips{-80, 6};
+
+// A brush whose bristles lie on the finger, the handle running down to the right.
+void heldMaskBrush(cairo_t* cr, double cx, double cy, Rgb c) {
+    const double s = kHeldScale * 0.85;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, -0.7);
+    roundRect(cr, -9 * s, 20 * s, 18 * s, 60 * s, 8 * s);
+    fillGloss(cr, pal::sun, 0, 50 * s, 18 * s, 3);
+    cairo_move_to(cr, -18 * s, 24 * s);
+    cairo_curve_to(cr, -24 * s, -4 * s, -12 * s, -26 * s, 0, -30 * s);
+    cairo_curve_to(cr, 12 * s, -26 * s, 24 * s, -4 * s, 18 * s, 24 * s);
+    cairo_close_path(cr);
+    fillOutline(cr, c, 3);
+    cairo_restore(cr);
+}
+
+// A hand shower: the round head over the point it washes, the handle up to the finger.
+void heldShower(cairo_t* cr, double cx, double cy) {
+    const double hx = cx + kShowerNozzle.dx, hy = cy + kShowerNozzle.dy;
+    cairo_move_to(cr, hx + 20, hy - 6);
+    cairo_curve_to(cr, cx - 40, cy - 30, cx + 20, cy - 10, cx + 80, cy + 40);
+    set(cr, pal::plum);
+    cairo_set_line_width(cr, 26);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke_preserve(cr);
+    set(cr, lighter(pal::sky, 0.1));
+    cairo_set_line_width(cr, 20);
+    cairo_stroke(cr);
+    // The picture's left edge is 37 left of the nozzle (where the scene hangs the water).
+    ellipse(cr, hx, hy - 6, 30, 26);
+    fillGloss(cr, pal::sky, hx, hy - 12, 30, 3);
+    ellipse(cr, hx, hy + 4, 23, 13);
+    fillOutline(cr, lighter(pal::sky, 0.55), 2.5);
+    for (int i = -2; i <= 2; ++i)
+        for (int k = 0; k < 2; ++k) {
+            ellipse(cr, hx + i * 7 + (k ? 3 : 0), hy + (k ? 8 : 1), 2.2, 2.2);
+            set(cr, darker(pal::sky, 0.45));
+            cairo_fill(cr);
+        }
+}
+
+// A sponge that fills its picture: the scene wipes wherever the picture's box lies.
+void heldSponge(cairo_t* cr, const Job& j, Rgb c) {
+    const double w = j.width, h = j.height;
+    roundRect(cr, 8, 14, w - 16, h - 28, 38);
+    fillGloss(cr, c, w / 2, h / 2, w / 2, 3);
+    Rng rng(hashSeed(j.name));
+    for (int i = 0; i < 16; ++i)
+        ellipse(cr, rng.range(30, w - 30), rng.range(34, h - 34), 6, 5), set(cr, darker(c, 0.15)),
+            cairo_fill(cr);
+}
+
+// A steamer held by its handle, its spout at the point it steams.
+void heldSteamer(cairo_t* cr, double cx, double cy) {
+    const double ox = cx + kSteamerOutlet.dx, oy = cy + kSteamerOutlet.dy;
+    roundRect(cr, cx - 13, oy + 90, 26, 150, 12);
+    fillGloss(cr, lighter(pal::lilac, 0.2), cx, cy, 20, 3);
+    roundRect(cr, ox - 50, oy + 22, 100, 84, 26);
+    fillGloss(cr, pal::sky, ox, oy + 60, 60, 3);
+    cairo_move_to(cr, ox - 24, oy + 26);
+    cairo_line_to(cr, ox - 12, oy);
+    cairo_line_to(cr, ox + 12, oy);
+    cairo_line_to(cr, ox + 24, oy + 26);
+    cairo_close_path(cr);
+    fillOutline(cr, pal::white, 3);
+}
+
+// The remover: a gold loop over the point it pops, the handle running down to the finger.
+void heldRemover(cairo_t* cr, double cx, double cy) {
+    const double lx = cx + kRemoverLoop.dx, ly = cy + kRemoverLoop.dy;
+    const double len = std::hypot(cx - lx, cy - ly);
+    const double ux = (cx - lx) / len, uy = (cy - ly) / len;
+    constexpr double kRing = 17;
+    cairo_move_to(cr, lx + ux * (kRing + 2), ly + uy * (kRing + 2));
+    cairo_line_to(cr, cx + ux * 70, cy + uy * 70);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    set(cr, pal::plum);
+    cairo_set_line_width(cr, 25);
+    cairo_stroke_preserve(cr);
+    set(cr, lighter(pal::lilac, 0.2));
+    cairo_set_line_width(cr, 20);
+    cairo_stroke(cr);
+    ellipse(cr, lx, ly, kRing, kRing);
+    set(cr, pal::plum);
+    cairo_set_line_width(cr, 10);
+    cairo_stroke_preserve(cr);
+    set(cr, pal::sun);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+}
+
+// Tweezers pointing left, the tips together where they pluck when pinched.
+void heldTweezers(cairo_t* cr, double cx, double cy, bool pinched) {
+    const double tx = cx + kTweezerTips.dx, ty = cy + kTweezerTips.dy;
+    const double open = pinched ? 2 : 16;
+    for (int k = -1; k <= 1; k += 2) {
+        for (int pass = 0; pass < 2; ++pass) {
+            cairo_move_to(cr, cx + 85, cy);
+            cairo_line_to(cr, tx, ty + k * open);
+            set(cr, pass ? pal::pink : pal::plum);
+            cairo_set_line_width(cr, pass ? 14 : 19);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
+        }
     }
-    const int t = param(j, "tool", at(j, 0, 8));
+}
+
+void heldSpaTool(cairo_t* cr, const Job& j, int t, int piece) {
+    const double cx = j.width / 2.0, cy = j.height / 2.0, s = kHeldScale;
+    switch (t) {
+        case 8:
+        case 11:
+        case 20:
+            heldMaskBrush(cr, cx, cy, t == 8 ? pal::mint : t == 11 ? pal::pink : pal::sky);
+            break;
+        case 9:
+        case 12:
+        case 21:
+            heldShower(cr, cx, cy);
+            break;
+        case 10:
+        case 13:
+        case 22:
+            heldSponge(cr, j, t == 10 ? pal::sun : t == 13 ? pal::coral : pal::lilac);
+            break;
+        case 15:
+            heldSteamer(cr, cx, cy);
+            break;
+        case 16:
+            heldRemover(cr, cx, cy);
+            break;
+        case 17:
+            heldTweezers(cr, cx, cy, piece == 1);
+            break;
+        default:
+            // The pads act at the finger: drawn centred.
+            spaTool(cr, t, cx, cy, s, true, piece);
+            break;
+    }
+}
+
+void spaToolFamily(cairo_t* cr, const Job& j) {
+    roundRect(cr, 6, 6, j.width - 12, j.height - 12, 30);
+    fillOutline(cr, lighter(pal::lilac, 0.7), 3, 0.85);
+    spaTool(cr, at(j, 0, 8), j.width / 2.0, j.height / 2.0, std::min(j.width, j.height) / 130.0,
+            false, 0);
+}
+
+// Not fitted: shrinking a held tool about its ink would move its working end off the point.
+void spaHeldFamily(cairo_t* cr, const Job& j) {
     cairo_save(cr);
     if (param(j, "mirror", 0)) {
         cairo_translate(cr, j.width, 0);
         cairo_scale(cr, -1, 1);
     }
-    spaTool(cr, t, j.width / 2.0, j.height / 2.0, s, held, param(j, "piece", 0));
+    heldSpaTool(cr, j, param(j, "tool", at(j, 0, 8)), param(j, "piece", 0));
     cairo_restore(cr);
 }
 
@@ -361,7 +527,7 @@ void clock(cairo_t* cr, const Job& j) {
 const RegisterPicture r1("spaface", spaCharacter), r2("facedirt", faceDirt), r3("eyedirt", eyeDirt),
     r4("browhair", browHair), r5("pimple", pimple), r6("mask", mask), r7("strand", strand),
     r8("drop", drop), r9("bubble", bubble), r10("towel", towel), r11("spatool", spaToolFamily),
-    r12("clock", clock);
+    r13("spaheld", spaHeldFamily), r12("clock", clock);
 
 }  // namespace
 }  // namespace assetgen
