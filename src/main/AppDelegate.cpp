@@ -4,6 +4,7 @@
 #include "app/Keys.hpp"
 #include "app/Layout.hpp"
 #include "app/SoundSwitches.hpp"
+#include "app/VoiceLines.hpp"
 #include "main/GameRegistration.hpp"
 #include "nails/DesignSlots.hpp"
 #include "platform/audio/AudioEngine.hpp"
@@ -74,6 +75,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     isSoundOn = store.getBoolForKey(keys::kIsSoundOn);
     setSoundStatus(isSoundOn);
 
+    AudioEngine::instance().setVoiceLines(voiceLines());
     registerGame();
     stage.runWithScene(SplashScreen::createScene());
     return true;

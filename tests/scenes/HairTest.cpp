@@ -82,6 +82,15 @@ std::vector<double> times(const RunResult& r, const std::string& file) {
     return out;
 }
 
+// When a voice line was asked for: it started then, or it waited from then.
+double askedAt(const RunResult& r, const std::string& file) {
+    for (const json& e : r.trace)
+        if ((e["ev"] == "effect" || e["ev"] == "voice") && e.value("file", "") == file)
+            return e["t"];
+    ADD_FAILURE() << "never asked for " << file;
+    return 0;
+}
+
 double sceneStart(const RunResult& r, const std::string& scene) {
     for (const json& e : r.events("scene"))
         if (e["name"] == scene) return e["t"];
@@ -118,7 +127,8 @@ void expectPlayedToTheEnd(const RunResult& r, const PlayThrough& p) {
     auto lines = effectsIn(r, kPrompts);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_NEAR(lines[0]["t"].get<double>() - start, 1.0, 1e-6);
-    EXPECT_NEAR(lines[1]["t"].get<double>() - start, 3.5, 1e-6);
+    // The prompt is asked for at 3.5 s and waits until the greeting has been heard whole.
+    EXPECT_NEAR(askedAt(r, lines[1]["file"]) - start, 3.5, 1e-6);
     std::vector<std::string> files;
     for (const json& e : lines)
         files.push_back(e["file"]);

@@ -55,7 +55,8 @@ TEST_F(AudioEngineTest, EveryCallWritesItsTraceEvent) {
          {{"ev", "effect"}, {"file", "shower.mp3"}, {"loop", true}}},
         {[] { audio().pauseAllEffects(); }, {{"ev", "effects"}, {"op", "pause"}}},
         {[] { audio().resumeAllEffects(); }, {{"ev", "effects"}, {"op", "resume"}}},
-        {[] { audio().stopAllEffects(); }, {{"ev", "effects"}, {"op", "stop"}}},
+        {[] { audio().stopAllEffects(); },
+         {{"ev", "effects"}, {"op", "stop"}, {"stopped", {"shower.mp3"}}}},
         {[] { audio().setEffectsVolume(0.0f); }, {{"ev", "volume"}, {"effects", 0.0}}},
     };
     std::vector<json> expected;
