@@ -63,6 +63,11 @@ constexpr Vec2 kArrow1Points[3] = {{17, 138}, {58, 76}, {98, 15}};
 constexpr Vec2 kArrow2Points[3] = {{88, 132}, {84, 60}, {28, 27}};
 constexpr Vec2 kFragranceCircle{293, 794};
 constexpr Vec2 kCombHintEnd{370, 480};
+// The water and the mist leave the held tool at their emitter and act where the contact marker
+// is: turned (clockwise, from the straight fall of their definitions) so that they fly from the
+// one to the other, (-10, 90) to (-125, 1) and (0, 90) to (-40, 70) from the finger.
+constexpr float kShowerAim = 32.3f;
+constexpr float kSprayAim = 63.4f;
 // Seconds after a tool is put down mid-step, with no progress since, before its hint returns.
 constexpr float kHintAgainDelay = 6.0f;
 constexpr Vec2 kFinishCircle{364, 655};
@@ -180,10 +185,12 @@ bool HairSalonScene::init() {
     addChild(finish_particle);
     finish_particle->stopSystem();
     shower_particle = ParticleSystem::create("shower.plist");
+    shower_particle->setRotation(kShowerAim);
     layout::park(shower_particle);
     shower_particle->setGlobalZOrder(49);
     addChild(shower_particle);
     spray_particle = ParticleSystem::create("spray.plist");
+    spray_particle->setRotation(kSprayAim);
     layout::park(spray_particle);
     spray_particle->setGlobalZOrder(49);
     addChild(spray_particle);

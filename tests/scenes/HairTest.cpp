@@ -4,6 +4,7 @@
 
 #include "DumpQuery.hpp"
 #include "GameScenario.hpp"
+#include "Picture.hpp"
 #include "platform/audio/SoundLength.hpp"
 
 namespace lumi::test {
@@ -13,6 +14,10 @@ using HairTest = GameScenarioTest;
 using nlohmann::json;
 
 constexpr int kItems = 17;
+
+struct Vec2Like {
+    float x, y;
+};
 constexpr float kParked = 9000;
 
 // Panel items offered (opacity 255), by item number.
@@ -299,7 +304,6 @@ TEST_F(HairTest, ATouchTheSystemCancelsEndsLikeARelease) {
     EXPECT_EQ(onlyNodeWithImage(again, "hair_use_tool_1.png")["visible"], true);
 }
 
-
 // --- Voice lines and hints, as a child meets them ----------------------------------------------
 
 const std::set<std::string> kVoiceLines = [] {
@@ -355,7 +359,8 @@ TEST_F(HairTest, InChildLikePlaysEveryVoiceLineIsHeardWholeAndAlone) {
         std::vector<Line> lines;
         for (const json& e : r.events("effect"))
             if (kVoiceLines.contains(e["file"]))
-                lines.push_back({e["file"], e["t"], e["t"].get<double>() + lengthOf(assetPack(), e["file"])});
+                lines.push_back(
+                    {e["file"], e["t"], e["t"].get<double>() + lengthOf(assetPack(), e["file"])});
         ASSERT_GE(lines.size(), 4u);
         for (size_t k = 1; k < lines.size(); ++k)
             EXPECT_GE(lines[k].start, lines[k - 1].end - 1e-6)
@@ -404,6 +409,50 @@ TEST_F(HairTest, AHintComesBackSixSecondsAfterAToolIsPutDownAndTheCombHasAHand) 
     const json again = sceneHand(r.readJson("comb_again.json"));
     EXPECT_TRUE(handShown(again));
     EXPECT_GE(times(r, "comb the hair.mp3").size(), 2u) << "the comb's prompt came back";
+}
+
+// How much a 5 x 5 patch around (x, y) changed between two frames, as the mean sum of the
+// colour channels' differences (0 to 765).
+double patchChange(const Picture& a, const Picture& b, int x, int y) {
+    double sum = 0;
+    int n = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            if (!a.contains(x + dx, y + dy)) continue;
+            const uint8_t* pa = a.at(x + dx, y + dy);
+            const uint8_t* pb = b.at(x + dx, y + dy);
+            for (int c = 0; c < 3; ++c)
+                sum += std::abs(int(pa[c]) - int(pb[c]));
+            ++n;
+        }
+    return n ? sum / n : 0;
+}
+
+// The frame a tool first shows in the hand against the frame before: at the point where the
+// tool acts, the tool is drawn (its working end, or the water or mist it throws there).
+TEST_F(HairTest, EachHeldToolIsDrawnOverThePointWhereItActs) {
+    RunResult r = play("hair_held_tools.script", {"--scene", "Level_1"});
+    struct Case {
+        int item;
+        Vec2Like finger;
+        Vec2Like acts;
+    };
+    const Case cases[] = {
+        {1, {480, 380}, {-40, 70}},  // the conditioner's nozzle
+        {2, {560, 400}, {-125, 1}},  // where the shower washes
+        {3, {400, 500}, {-80, 70}},  // the comb's teeth, at the contact marker
+        {3, {400, 500}, {-27, 73}},  // and where they pass the arrow's checkpoints
+        {7, {430, 560}, {-40, 70}},  // where the spray lands
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("item " + std::to_string(c.item));
+        const Picture before = readPng(r.dir / ("pre_" + std::to_string(c.item) + ".png"));
+        const Picture held = readPng(r.dir / ("held_" + std::to_string(c.item) + ".png"));
+        ASSERT_EQ(before.width, 768);
+        ASSERT_EQ(held.width, 768);
+        EXPECT_GT(patchChange(before, held, int(c.finger.x + c.acts.x), int(c.finger.y + c.acts.y)),
+                  60.0);
+    }
 }
 
 }  // namespace

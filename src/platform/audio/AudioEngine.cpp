@@ -221,7 +221,8 @@ void AudioEngine::stopEffect(unsigned id) {
     auto it = std::find_if(sounding_.begin(), sounding_.end(),
                            [id](const Sounding& v) { return v.id == id; });
     if (it == sounding_.end()) return;
-    Trace::instance().event("effect-stop", {{"file", it->file}, {"loop", it->loop}, {"why", "call"}});
+    Trace::instance().event("effect-stop",
+                            {{"file", it->file}, {"loop", it->loop}, {"why", "call"}});
     backend_->stopEffect(id);
     sounding_.erase(it);
 }
