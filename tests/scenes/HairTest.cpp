@@ -435,14 +435,16 @@ TEST_F(HairTest, EachHeldToolIsDrawnOverThePointWhereItActs) {
     struct Case {
         int item;
         Vec2Like finger;
-        Vec2Like acts;
+        Vec2Like at;
+        bool drawn;
     };
     const Case cases[] = {
-        {1, {480, 380}, {-40, 70}},  // the conditioner's nozzle
-        {2, {560, 400}, {-125, 1}},  // where the shower washes
-        {3, {400, 500}, {-80, 70}},  // the comb's teeth, at the contact marker
-        {3, {400, 500}, {-27, 73}},  // and where they pass the arrow's checkpoints
-        {7, {430, 560}, {-40, 70}},  // where the spray lands
+        {1, {480, 380}, {-40, 70}, true},   // the conditioner's nozzle
+        {2, {560, 400}, {-125, 1}, true},   // where the shower washes
+        {3, {400, 500}, {-80, 70}, true},   // the comb's teeth, at the contact marker
+        {3, {400, 500}, {-27, 73}, true},   // and where they pass the arrow's checkpoints
+        {3, {400, 500}, {-80, 58}, false},  // the teeth end there: nothing of the comb below
+        {7, {430, 560}, {-40, 70}, true},   // where the spray lands
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("item " + std::to_string(c.item));
@@ -450,8 +452,12 @@ TEST_F(HairTest, EachHeldToolIsDrawnOverThePointWhereItActs) {
         const Picture held = readPng(r.dir / ("held_" + std::to_string(c.item) + ".png"));
         ASSERT_EQ(before.width, 768);
         ASSERT_EQ(held.width, 768);
-        EXPECT_GT(patchChange(before, held, int(c.finger.x + c.acts.x), int(c.finger.y + c.acts.y)),
-                  60.0);
+        const double change =
+            patchChange(before, held, int(c.finger.x + c.at.x), int(c.finger.y + c.at.y));
+        if (c.drawn)
+            EXPECT_GT(change, 60.0) << "at " << c.at.x << ", " << c.at.y;
+        else
+            EXPECT_LT(change, 20.0) << "at " << c.at.x << ", " << c.at.y;
     }
 }
 
