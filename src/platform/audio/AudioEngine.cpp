@@ -186,14 +186,19 @@ double AudioEngine::lengthOf(const std::string& file, const std::string& path) {
     return lengths_[path] = length.value_or(0);
 }
 
+bool AudioEngine::hasEnded(const Sounding& v) const {
+    // The tolerance of the stage's timers: a line ends in the frame whose time reaches its end.
+    return v.end <= now_ + 1e-6;
+}
+
 bool AudioEngine::voicePlaying() const {
     return std::any_of(sounding_.begin(), sounding_.end(),
-                       [this](const Sounding& v) { return v.voice && v.end > now_; });
+                       [this](const Sounding& v) { return v.voice && !hasEnded(v); });
 }
 
 void AudioEngine::forgetEnded() {
     if (pausedAt_) return;
-    std::erase_if(sounding_, [this](const Sounding& v) { return v.end <= now_; });
+    std::erase_if(sounding_, [this](const Sounding& v) { return hasEnded(v); });
 }
 
 void AudioEngine::startWaitingVoice() {
@@ -279,7 +284,7 @@ std::vector<std::string> AudioEngine::soundingEffects() const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> out;
     for (const Sounding& v : sounding_)
-        if (v.end > now_) out.push_back(v.file);
+        if (!hasEnded(v)) out.push_back(v.file);
     return out;
 }
 

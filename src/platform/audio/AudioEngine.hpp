@@ -105,6 +105,7 @@ class AudioEngine {
     unsigned start(const std::string& file, const std::string& path, bool loop, float pitch,
                    float pan, float gain, const void* owner);
     double lengthOf(const std::string& file, const std::string& path);
+    bool hasEnded(const Sounding& v) const;
     bool voicePlaying() const;
     void forgetEnded();
     void startWaitingVoice();
