@@ -62,6 +62,14 @@ constexpr PanelSlot kSlots[kHairItemCount + 1] = {
 constexpr Vec2 kArrow1Points[3] = {{17, 138}, {58, 76}, {98, 15}};
 constexpr Vec2 kArrow2Points[3] = {{88, 132}, {84, 60}, {28, 27}};
 constexpr Vec2 kFragranceCircle{293, 794};
+constexpr Vec2 kCombHintEnd{370, 480};
+// The water and the mist leave the held tool at their emitter and act where the contact marker
+// is: turned (clockwise, from the straight fall of their definitions) so that they fly from the
+// one to the other, (-10, 90) to (-125, 1) and (0, 90) to (-40, 70) from the finger.
+constexpr float kShowerAim = 32.3f;
+constexpr float kSprayAim = 63.4f;
+// Seconds after a tool is put down mid-step, with no progress since, before its hint returns.
+constexpr float kHintAgainDelay = 6.0f;
 constexpr Vec2 kFinishCircle{364, 655};
 
 constexpr const char* kPraise[6] = {
@@ -177,10 +185,12 @@ bool HairSalonScene::init() {
     addChild(finish_particle);
     finish_particle->stopSystem();
     shower_particle = ParticleSystem::create("shower.plist");
+    shower_particle->setRotation(kShowerAim);
     layout::park(shower_particle);
     shower_particle->setGlobalZOrder(49);
     addChild(shower_particle);
     spray_particle = ParticleSystem::create("spray.plist");
+    spray_particle->setRotation(kSprayAim);
     layout::park(spray_particle);
     spray_particle->setGlobalZOrder(49);
     addChild(spray_particle);
@@ -286,6 +296,7 @@ void HairSalonScene::pick(Vec2 p) {
         if (!layout::hits(items[i], p) || items[i]->getOpacity() != 255 || touch_locked) continue;
         touch_locked = true;
         stopAndHide(hand_hint);
+        unschedule("hint_again");
         tool_no = i;
         if (const BandItem* band = bandItem(table_, i)) {
             pickBand(*band);
@@ -392,6 +403,7 @@ void HairSalonScene::shower(Vec2 p) {
     step_no += 1;
     tool_no = 0;
     later(&HairSalonScene::sound_effect, 0.5f, "sound_effect");
+    later(&HairSalonScene::hand_indigatiom, 0.5f, "hand_indigatiom");
     later(&HairSalonScene::Touch_true, 0.5f, "Touch_true");
     tool_effect();
 }
@@ -540,27 +552,26 @@ void HairSalonScene::putDown() {
         layout::park(held[tool_no]);
         layout::park(shower_particle);
         layout::park(spray_particle);
-        tool_no = 0;
-        later(&HairSalonScene::Touch_true, 0.5f, "Touch_true");
     } else if (tool_no == kComb) {
         layout::park(arrow1);
         showHeld(kComb, false);
-        tool_no = 0;
-        later(&HairSalonScene::Touch_true, 0.5f, "Touch_true");
     } else if (bandItem(table_, tool_no)) {
         layout::park(circle_hint);
         showHeld(tool_no, false);
-        tool_no = 0;
-        later(&HairSalonScene::Touch_true, 0.5f, "Touch_true");
     } else if (tool_no >= kFirstFragrance && tool_no <= kHairItemCount) {
         showHeld(tool_no, false);
         layout::park(held[tool_no]);
-        tool_no = 0;
-        later(&HairSalonScene::Touch_true, 0.5f, "Touch_true");
     } else if (tool_no == kFingerStrokes) {
         later(&HairSalonScene::hand_indigatiom, 0.5f, "hand_indigatiom");
         later(&HairSalonScene::Touch_true, 0.5f, "Touch_true");
+        return;
+    } else {
+        return;
     }
+    tool_no = 0;
+    later(&HairSalonScene::Touch_true, 0.5f, "Touch_true");
+    // The pick hid the step's hint; a child who lifted the tool and stopped gets it back.
+    later(&HairSalonScene::hint_again, kHintAgainDelay, "hint_again");
 }
 
 // --- Progress --------------------------------------------------------------------------------
@@ -708,6 +719,15 @@ void HairSalonScene::hand_indigatiom(float) {
             loopHand(hand_hint, layout::point(427, 88), 0.5f, rub, 0.5f);
             break;
         case 2:
+            // Until the comb is in the hand, the hand leads from the comb to its stroke.
+            if (tool_no != kComb) {
+                const Vec2 comb = convertToNodeSpace(
+                    items[kComb]->getParent()->convertToWorldSpace(items[kComb]->getPosition()));
+                const StrokeEntry* e = strokeEntry(table_, stroke_no);
+                const bool combing = e && e->arrow == StrokeArrow::First;
+                loopHand(hand_hint, comb, 0, {layout::point(combing ? e->place : kCombHintEnd)},
+                         2.0f);
+            }
             loopHand(arrow1_hand, {62, 116}, 0, {{137, -5}}, 2.0f);
             break;
         case 3:
@@ -780,6 +800,13 @@ void HairSalonScene::showToolParticle(float) {
     AudioEngine::instance().stopAllEffects();
     play("particle_sparkle.mp3");
     finish_particle->resetSystem();
+}
+
+void HairSalonScene::hint_again(float) {
+    if (tool_no != 0 || tool_stage >= kLastStage) return;
+    // The comb's hint has no voice of its own; here its prompt comes back with the hand.
+    if (step_no == 2) sound_effect(0);
+    hand_indigatiom(0);
 }
 
 void HairSalonScene::Touch_true(float) {

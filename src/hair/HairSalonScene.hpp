@@ -36,6 +36,7 @@ class HairSalonScene : public lumi::Layer {
     void hand_indigatiom(float dt);
     void rendum_Sound();
     void showToolParticle(float dt);
+    void hint_again(float dt);
     void Touch_true(float dt);
     void rub_Sound(float dt);
     void sound_true(float dt);

@@ -4,6 +4,7 @@
 #include "app/Keys.hpp"
 #include "app/Layout.hpp"
 #include "app/SoundSwitches.hpp"
+#include "app/VoiceLines.hpp"
 #include "main/GameRegistration.hpp"
 #include "main/GameState.hpp"
 #include "nails/DesignSlots.hpp"
@@ -78,6 +79,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     isSoundOn = store.getBoolForKey(keys::kIsSoundOn);
     setSoundStatus(isSoundOn);
 
+    AudioEngine::instance().setVoiceLines(voiceLines());
     registerGame();
     stage.runWithScene(SplashScreen::createScene());
     return true;

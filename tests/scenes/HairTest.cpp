@@ -4,6 +4,8 @@
 
 #include "DumpQuery.hpp"
 #include "GameScenario.hpp"
+#include "Picture.hpp"
+#include "platform/audio/SoundLength.hpp"
 
 namespace lumi::test {
 namespace {
@@ -12,6 +14,10 @@ using HairTest = GameScenarioTest;
 using nlohmann::json;
 
 constexpr int kItems = 17;
+
+struct Vec2Like {
+    float x, y;
+};
 constexpr float kParked = 9000;
 
 // Panel items offered (opacity 255), by item number.
@@ -82,6 +88,15 @@ std::vector<double> times(const RunResult& r, const std::string& file) {
     return out;
 }
 
+// When a voice line was asked for: it started then, or it waited from then.
+double askedAt(const RunResult& r, const std::string& file) {
+    for (const json& e : r.trace)
+        if ((e["ev"] == "effect" || e["ev"] == "voice") && e.value("file", "") == file)
+            return e["t"];
+    ADD_FAILURE() << "never asked for " << file;
+    return 0;
+}
+
 double sceneStart(const RunResult& r, const std::string& scene) {
     for (const json& e : r.events("scene"))
         if (e["name"] == scene) return e["t"];
@@ -118,7 +133,8 @@ void expectPlayedToTheEnd(const RunResult& r, const PlayThrough& p) {
     auto lines = effectsIn(r, kPrompts);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_NEAR(lines[0]["t"].get<double>() - start, 1.0, 1e-6);
-    EXPECT_NEAR(lines[1]["t"].get<double>() - start, 3.5, 1e-6);
+    // The prompt is asked for at 3.5 s and waits until the greeting has been heard whole.
+    EXPECT_NEAR(askedAt(r, lines[1]["file"]) - start, 3.5, 1e-6);
     std::vector<std::string> files;
     for (const json& e : lines)
         files.push_back(e["file"]);
@@ -286,6 +302,163 @@ TEST_F(HairTest, ATouchTheSystemCancelsEndsLikeARelease) {
     json again = r.readJson("picked_again.json");
     EXPECT_EQ(cream(again).first, 3);
     EXPECT_EQ(onlyNodeWithImage(again, "hair_use_tool_1.png")["visible"], true);
+}
+
+// --- Voice lines and hints, as a child meets them ----------------------------------------------
+
+const std::set<std::string> kVoiceLines = [] {
+    std::set<std::string> all = kPrompts;
+    all.insert(kPraise.begin(), kPraise.end());
+    all.insert("wow good fregrance.mp3");
+    return all;
+}();
+
+double lengthOf(const std::string& pack, const std::string& file) {
+    const std::optional<double> length =
+        soundLengthOfFile((std::filesystem::path(pack) / file).string());
+    EXPECT_TRUE(length) << file;
+    return length.value_or(0);
+}
+
+// The pointing hand of the scene itself (the arrows carry hands of their own).
+json sceneHand(const json& dump) {
+    for (const char* style : {"Level_1", "Level_2", "Level_3"})
+        for (const json& layer : nodesOfClass(dump, style))
+            for (const json& child : layer["children"])
+                if (child["image"] == "hand_indigation.png") return child;
+    ADD_FAILURE() << "no pointing hand";
+    return json::object();
+}
+
+bool handShown(const json& hand) {
+    return hand.value("visible", false) && hand.value("actions", 0) == 1 &&
+           hand.value("x", 0.0f) < kParked;
+}
+
+struct VoicePlay {
+    const char* script;
+    std::vector<std::string> extra;
+};
+
+// Every voice line that starts is heard to its end, and the next starts only after it.
+TEST_F(HairTest, InChildLikePlaysEveryVoiceLineIsHeardWholeAndAlone) {
+    const VoicePlay plays[] = {
+        {"hair_style1_full.script", {"--scene", "Level_1"}},
+        {"hair_style2.script", {"--scene", "Level_2"}},
+        {"hair_road_style3.script", {}},
+        {"hair_band_prompt_taps.script", {"--scene", "Level_2"}},
+        {"hair_hint_again.script", {"--scene", "Level_1"}},
+    };
+    for (const VoicePlay& p : plays) {
+        SCOPED_TRACE(p.script);
+        RunResult r = play(p.script, p.extra);
+        struct Line {
+            std::string file;
+            double start, end;
+        };
+        std::vector<Line> lines;
+        for (const json& e : r.events("effect"))
+            if (kVoiceLines.contains(e["file"]))
+                lines.push_back(
+                    {e["file"], e["t"], e["t"].get<double>() + lengthOf(assetPack(), e["file"])});
+        ASSERT_GE(lines.size(), 4u);
+        for (size_t k = 1; k < lines.size(); ++k)
+            EXPECT_GE(lines[k].start, lines[k - 1].end - 1e-6)
+                << lines[k].file << " starts over " << lines[k - 1].file;
+        // A stop of all effects while a line plays must have spared it, and say what it cut.
+        for (const json& stop : r.events("effects")) {
+            if (stop["op"] != "stop") continue;
+            const double t = stop["t"];
+            for (const Line& line : lines) {
+                if (t < line.start || t >= line.end - 1e-6) continue;
+                ASSERT_TRUE(stop.contains("stopped")) << "a stop at " << t << " cut " << line.file;
+                for (const json& cut : stop["stopped"])
+                    EXPECT_NE(cut, line.file) << "cut at " << t;
+            }
+        }
+        for (const json& stop : r.events("effect-stop"))
+            EXPECT_FALSE(kVoiceLines.contains(stop["file"]) && stop["why"] != "scene left")
+                << stop.dump();
+    }
+}
+
+TEST_F(HairTest, TappingTheHairWhileABandIsOfferedDoesNotRestartItsPrompt) {
+    RunResult r = play("hair_band_prompt_taps.script", {"--scene", "Level_2"});
+    const std::string prompt = "put the rubberbands.mp3";
+    const std::vector<double> starts = times(r, prompt);
+    ASSERT_GE(starts.size(), 2u) << "the taps ask for the prompt again once it has ended";
+    for (size_t k = 1; k < starts.size(); ++k)
+        EXPECT_GE(starts[k] - starts[k - 1], lengthOf(assetPack(), prompt) - 1e-6);
+}
+
+TEST_F(HairTest, AHintComesBackSixSecondsAfterAToolIsPutDownAndTheCombHasAHand) {
+    RunResult r = play("hair_hint_again.script", {"--scene", "Level_1"});
+    EXPECT_FALSE(handShown(sceneHand(r.readJson("idle_5.json"))));
+    EXPECT_TRUE(handShown(sceneHand(r.readJson("idle_6.json"))));
+    // The conditioner was put down 3.55 s after the start; its prompt is asked for again at 9.55.
+    bool askedAgain = false;
+    for (const json& e : r.trace)
+        askedAgain = askedAgain || ((e["ev"] == "effect" || e["ev"] == "voice") &&
+                                    e.value("file", "") == "apply the condisner.mp3" &&
+                                    std::abs(e["t"].get<double>() - (3.55 + 6)) < 0.05);
+    EXPECT_TRUE(askedAgain);
+
+    // The comb step: the hand leads from the comb in the panel to the first stroke.
+    const json comb = sceneHand(r.readJson("comb_step.json"));
+    EXPECT_TRUE(handShown(comb));
+    const json again = sceneHand(r.readJson("comb_again.json"));
+    EXPECT_TRUE(handShown(again));
+    EXPECT_GE(times(r, "comb the hair.mp3").size(), 2u) << "the comb's prompt came back";
+}
+
+// How much a 5 x 5 patch around (x, y) changed between two frames, as the mean sum of the
+// colour channels' differences (0 to 765).
+double patchChange(const Picture& a, const Picture& b, int x, int y) {
+    double sum = 0;
+    int n = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            if (!a.contains(x + dx, y + dy)) continue;
+            const uint8_t* pa = a.at(x + dx, y + dy);
+            const uint8_t* pb = b.at(x + dx, y + dy);
+            for (int c = 0; c < 3; ++c)
+                sum += std::abs(int(pa[c]) - int(pb[c]));
+            ++n;
+        }
+    return n ? sum / n : 0;
+}
+
+// The frame a tool first shows in the hand against the frame before: at the point where the
+// tool acts, the tool is drawn (its working end, or the water or mist it throws there).
+TEST_F(HairTest, EachHeldToolIsDrawnOverThePointWhereItActs) {
+    RunResult r = play("hair_held_tools.script", {"--scene", "Level_1"});
+    struct Case {
+        int item;
+        Vec2Like finger;
+        Vec2Like at;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {1, {480, 380}, {-40, 70}, true},   // the conditioner's nozzle
+        {2, {560, 400}, {-125, 1}, true},   // where the shower washes
+        {3, {400, 500}, {-80, 70}, true},   // the comb's teeth, at the contact marker
+        {3, {400, 500}, {-27, 73}, true},   // and where they pass the arrow's checkpoints
+        {3, {400, 500}, {-80, 58}, false},  // the teeth end there: nothing of the comb below
+        {7, {430, 560}, {-40, 70}, true},   // where the spray lands
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("item " + std::to_string(c.item));
+        const Picture before = readPng(r.dir / ("pre_" + std::to_string(c.item) + ".png"));
+        const Picture held = readPng(r.dir / ("held_" + std::to_string(c.item) + ".png"));
+        ASSERT_EQ(before.width, 768);
+        ASSERT_EQ(held.width, 768);
+        const double change =
+            patchChange(before, held, int(c.finger.x + c.at.x), int(c.finger.y + c.at.y));
+        if (c.drawn)
+            EXPECT_GT(change, 60.0) << "at " << c.at.x << ", " << c.at.y;
+        else
+            EXPECT_LT(change, 20.0) << "at " << c.at.x << ", " << c.at.y;
+    }
 }
 
 }  // namespace

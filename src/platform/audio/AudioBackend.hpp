@@ -24,6 +24,8 @@ class AudioBackend {
     // a playback-rate factor, pan runs from -1 (left) to 1 (right), gain scales the effects volume.
     virtual unsigned playEffect(const std::string& path, bool loop, float pitch, float pan,
                                 float gain) = 0;
+    // Stops the one voice `id` gave; an id that has ended or was never given is ignored.
+    virtual void stopEffect(unsigned id) = 0;
     virtual void stopAllEffects() = 0;
     virtual void pauseAllEffects() = 0;
     virtual void resumeAllEffects() = 0;

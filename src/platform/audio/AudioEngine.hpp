@@ -1,9 +1,14 @@
 #pragma once
 
+#include <deque>
+#include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioBackend.hpp"
 
@@ -15,6 +20,17 @@ namespace lumi {
 // missing or undecodable file is logged once per name and then skipped. Volumes are clamped to
 // [0, 1]; a non-finite volume is ignored (and not traced, since nothing changed). Safe to call
 // from any thread.
+//
+// Effects have an owner and an end. The owner is the scene that was running when the effect
+// started (told by the stage); when that scene starts to be left, its looping effects and its
+// voice lines stop, so no sound outlives the scene that made it. The end comes from the file's
+// own length on the stage's clock (simulated time), never from the device, so a run is the same
+// on every host.
+//
+// Voice lines (the files named by setVoiceLines) are heard whole, one at a time: a line asked for
+// while another plays waits and starts when that one ends (traced as "effect" then, and as
+// "voice" "wait" when asked); a line that is playing or waiting is not started again ("voice"
+// "skip"). stopAllEffects leaves them alone; only leaving their scene cuts them.
 class AudioEngine {
   public:
     static AudioEngine& instance();
@@ -35,11 +51,14 @@ class AudioEngine {
     float getBackgroundMusicVolume() const;
     bool isBackgroundMusicPlaying() const;
 
-    // A voice id, or 0 when nothing plays (missing file). Pitch must be positive, pan lies in
-    // [-1, 1], gain in [0, 1]; values outside are clamped, non-finite ones replaced by the
-    // defaults.
+    // A voice id, or 0 when nothing plays now (missing file, or a voice line that waits or is
+    // already playing). Pitch must be positive, pan lies in [-1, 1], gain in [0, 1]; values
+    // outside are clamped, non-finite ones replaced by the defaults.
     unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1, float pan = 0,
                         float gain = 1);
+    // Stops the effect `id` gave, traced as "effect-stop" when it was still sounding.
+    void stopEffect(unsigned id);
+    // Stops every effect but the voice lines; the trace names the files it cut short.
     void stopAllEffects();
     void pauseAllEffects();
     void resumeAllEffects();
@@ -48,6 +67,17 @@ class AudioEngine {
     // Decodes an effect ahead of its first play; not traced, as it changes nothing audible.
     void preloadEffect(const std::string& file);
 
+    // The files that are spoken lines (the game knows which of its sounds speak).
+    void setVoiceLines(std::set<std::string> files);
+    bool isVoiceLine(const std::string& file) const;
+    // The stage's clock: ends effects whose time is up and starts the voice line that waits.
+    void advanceTo(double seconds);
+    // From the stage: `scene` is the running scene from now on, and `leaving` (may be null)
+    // starts to be left, so its loops and voice lines stop.
+    void sceneChanged(const void* leaving, const void* scene);
+    // Files sounding now by the engine's reckoning (looping ones until stopped), oldest first.
+    std::vector<std::string> soundingEffects() const;
+
   private:
     AudioEngine();
 
@@ -55,8 +85,41 @@ class AudioEngine {
     std::string resolve(const std::string& file);
     void reportUnreadable(const std::string& file);
 
+    static constexpr double kForever = std::numeric_limits<double>::infinity();
+
+    struct Sounding {
+        unsigned id = 0;
+        std::string file;
+        bool loop = false;
+        bool voice = false;
+        const void* owner = nullptr;
+        double end = kForever;
+    };
+    struct Waiting {
+        std::string file;
+        std::string path;
+        const void* owner = nullptr;
+        float pitch = 1, pan = 0, gain = 1;
+    };
+
+    unsigned start(const std::string& file, const std::string& path, bool loop, float pitch,
+                   float pan, float gain, const void* owner);
+    double lengthOf(const std::string& file, const std::string& path);
+    bool hasEnded(const Sounding& v) const;
+    bool voicePlaying() const;
+    void forgetEnded();
+    void startWaitingVoice();
+    void clearEffects();
+
     mutable std::mutex mutex_;
     std::unique_ptr<AudioBackend> backend_;
+    std::vector<Sounding> sounding_;
+    std::deque<Waiting> waiting_;
+    std::set<std::string> voiceLines_;
+    std::map<std::string, double> lengths_;
+    const void* owner_ = nullptr;
+    double now_ = 0;
+    std::optional<double> pausedAt_;
     float musicVolume_ = 1;
     float effectsVolume_ = 1;
     std::set<std::string> reported_;

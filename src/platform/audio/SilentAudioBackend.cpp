@@ -36,6 +36,10 @@ unsigned SilentAudioBackend::playEffect(const std::string& path, bool loop, floa
     return id;
 }
 
+void SilentAudioBackend::stopEffect(unsigned id) {
+    std::erase_if(voices_, [id](const Voice& voice) { return voice.id == id; });
+}
+
 void SilentAudioBackend::pauseAllEffects() {
     for (auto& voice : voices_)
         voice.paused = true;

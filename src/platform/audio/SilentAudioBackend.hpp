@@ -33,6 +33,7 @@ class SilentAudioBackend : public AudioBackend {
     bool loadEffect(const std::string& path) override;
     unsigned playEffect(const std::string& path, bool loop, float pitch, float pan,
                         float gain) override;
+    void stopEffect(unsigned id) override;
     void stopAllEffects() override { voices_.clear(); }
     void pauseAllEffects() override;
     void resumeAllEffects() override;

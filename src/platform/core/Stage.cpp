@@ -1,6 +1,7 @@
 #include "platform/core/Stage.hpp"
 
 #include "platform/actions/Action.hpp"
+#include "platform/audio/AudioEngine.hpp"
 #include "platform/core/Application.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/input/EventListener.hpp"
@@ -75,6 +76,7 @@ Vec2 Stage::designToWindow(Vec2 point) const {
 void Stage::advanceClock(double seconds) {
     totalTime_ += seconds;
     Trace::instance().setTime(totalTime_);
+    AudioEngine::instance().advanceTo(totalTime_);
 }
 
 void Stage::runOnLoop(std::function<void()> work) {
@@ -214,6 +216,8 @@ void Stage::startScene(PendingScene pending) {
     Trace::instance().scene(
         sceneName(running_.get()),
         pending.fade ? std::optional<double>(floatForJson(*pending.fade)) : std::nullopt);
+    // The leaving scene's loops and voice lines end as it starts to be left, however it is left.
+    AudioEngine::instance().sceneChanged(old.get(), running_.get());
     if (pending.fade && old) {
         outgoing_ = old;
         fadeDuration_ = *pending.fade;
@@ -258,6 +262,7 @@ void Stage::runFrame(double dt) {
     ++frames_;
     totalTime_ += dt;
     Trace::instance().setTime(totalTime_);
+    AudioEngine::instance().advanceTo(totalTime_);
     auto fdt = static_cast<float>(dt);
 
     scheduler_.beginFrame();
@@ -280,6 +285,7 @@ void Stage::setWindowSize(Size pixels) {
 
 void Stage::reset() {
     pending_.reset();
+    AudioEngine::instance().sceneChanged(running_.get(), nullptr);
     if (outgoing_) {
         outgoing_->onExit();
         outgoing_->cleanup();

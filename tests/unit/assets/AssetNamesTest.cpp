@@ -120,14 +120,15 @@ class AssetPack : public ::testing::Test {
     // The expected picture size of a name, when the manifest gives one.
     static bool manifestSize(const Pattern& p, const std::vector<int>& v, int& w, int& h) {
         const auto& e = p.entry;
-        if (e.contains("size")) {
-            w = e["size"][0];
-            h = e["size"][1];
-            return true;
-        }
+        // A size by the first field, where one is named, before the family's one size.
         if (e.contains("sizes") && !v.empty() && e["sizes"].contains(std::to_string(v[0]))) {
             w = e["sizes"][std::to_string(v[0])][0];
             h = e["sizes"][std::to_string(v[0])][1];
+            return true;
+        }
+        if (e.contains("size")) {
+            w = e["size"][0];
+            h = e["size"][1];
             return true;
         }
         return false;

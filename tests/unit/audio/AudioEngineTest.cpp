@@ -55,7 +55,8 @@ TEST_F(AudioEngineTest, EveryCallWritesItsTraceEvent) {
          {{"ev", "effect"}, {"file", "shower.mp3"}, {"loop", true}}},
         {[] { audio().pauseAllEffects(); }, {{"ev", "effects"}, {"op", "pause"}}},
         {[] { audio().resumeAllEffects(); }, {{"ev", "effects"}, {"op", "resume"}}},
-        {[] { audio().stopAllEffects(); }, {{"ev", "effects"}, {"op", "stop"}}},
+        {[] { audio().stopAllEffects(); },
+         {{"ev", "effects"}, {"op", "stop"}, {"stopped", {"shower.mp3"}}}},
         {[] { audio().setEffectsVolume(0.0f); }, {{"ev", "volume"}, {"effects", 0.0}}},
     };
     std::vector<json> expected;
@@ -202,6 +203,119 @@ TEST_F(AudioEngineTest, NewBackendStartsWithTheCurrentVolumes) {
     audio().setBackend(std::move(next));
     EXPECT_FLOAT_EQ(installed->musicVolume(), 0.1f);
     EXPECT_FLOAT_EQ(installed->effectsVolume(), 0.5f);
+}
+
+}  // namespace
+}  // namespace lumi
+
+namespace lumi {
+namespace {
+
+// Spoken lines of known length: MPEG 2 layer III frames of 576 samples at 16 kHz (36 ms each).
+std::string spoken(int frames) {
+    const std::string header = "\xFF\xF3\x48\xC0";
+    std::string out;
+    for (int i = 0; i < frames; ++i)
+        out += header + std::string(140, '\0');
+    return out;
+}
+
+class VoiceLineTest : public AudioEngineTest {
+  protected:
+    void SetUp() override {
+        AudioEngineTest::SetUp();
+        assets_.write("greeting.mp3", spoken(50));  // 1.8 s
+        assets_.write("prompt.mp3", spoken(25));    // 0.9 s
+        assets_.write("tap.mp3", spoken(5));        // 0.18 s, an effect
+        audio().setVoiceLines({"greeting.mp3", "prompt.mp3"});
+        audio().advanceTo(0);
+    }
+
+    static json voice(const char* op, const char* file) {
+        return {{"ev", "voice"}, {"op", op}, {"file", file}};
+    }
+    static json effect(const char* file, bool loop = false) {
+        return {{"ev", "effect"}, {"file", file}, {"loop", loop}};
+    }
+    std::vector<std::string> playing() const {
+        std::vector<std::string> out;
+        for (const auto& v : silent_->voices())
+            out.push_back(std::filesystem::path(v.path).filename().string());
+        return out;
+    }
+};
+
+TEST_F(VoiceLineTest, ALineAskedForWhileAnotherPlaysWaitsAndNoneStartsTwice) {
+    test::TraceCapture trace;
+    EXPECT_NE(audio().playEffect("greeting.mp3"), 0u);
+    EXPECT_EQ(audio().playEffect("prompt.mp3"), 0u);
+    audio().playEffect("greeting.mp3");
+    audio().playEffect("prompt.mp3");
+    audio().advanceTo(1.7);
+    EXPECT_EQ(playing(), std::vector<std::string>{"greeting.mp3"});
+    audio().advanceTo(1.8);
+    audio().advanceTo(2.7);
+    audio().playEffect("prompt.mp3");
+    EXPECT_EQ(trace.events(), (std::vector<json>{
+                                  effect("greeting.mp3"), voice("wait", "prompt.mp3"),
+                                  voice("skip", "greeting.mp3"), voice("skip", "prompt.mp3"),
+                                  effect("prompt.mp3"),  // at 1.8, as the greeting ends
+                                  effect("prompt.mp3"),  // at 2.7, once the first has ended
+                              }));
+}
+
+TEST_F(VoiceLineTest, StoppingAllEffectsSparesTheLinesAndNamesWhatItCut) {
+    test::TraceCapture trace;
+    audio().playEffect("greeting.mp3");
+    audio().playEffect("tap.mp3");
+    audio().playEffect("shower.mp3", true);
+    audio().advanceTo(0.5);  // the tap has ended
+    audio().stopAllEffects();
+    EXPECT_EQ(
+        trace.events("effects"),
+        (std::vector<json>{{{"ev", "effects"}, {"op", "stop"}, {"stopped", {"shower.mp3"}}}}));
+    // The silent device keeps what has ended by itself (the tap); the loop is gone.
+    EXPECT_EQ(playing(), (std::vector<std::string>{"greeting.mp3", "tap.mp3"}));
+    EXPECT_EQ(audio().soundingEffects(), std::vector<std::string>{"greeting.mp3"});
+}
+
+TEST_F(VoiceLineTest, LeavingASceneStopsItsLoopsAndLinesButNotTheNextScenes) {
+    int first = 0, second = 0;
+    audio().sceneChanged(nullptr, &first);
+    audio().playEffect("shower.mp3", true);
+    audio().playEffect("greeting.mp3");
+    audio().playEffect("prompt.mp3");
+    audio().playEffect("tap.mp3");
+    test::TraceCapture trace;
+    audio().sceneChanged(&first, &second);
+    audio().playEffect("shower.mp3", true);
+    audio().sceneChanged(&first, &second);  // the first scene exits at the end of its fade
+    EXPECT_EQ(
+        trace.events(),
+        (std::vector<json>{
+            {{"ev", "effect-stop"}, {"file", "shower.mp3"}, {"loop", true}, {"why", "scene left"}},
+            {{"ev", "effect-stop"},
+             {"file", "greeting.mp3"},
+             {"loop", false},
+             {"why", "scene left"}},
+            voice("drop", "prompt.mp3"),
+            effect("shower.mp3", true),
+        }));
+    EXPECT_EQ(playing(), (std::vector<std::string>{"tap.mp3", "shower.mp3"}));
+}
+
+TEST_F(VoiceLineTest, ALinePausedWithTheAppEndsThatMuchLater) {
+    audio().playEffect("greeting.mp3");
+    audio().advanceTo(1.0);
+    audio().pauseAllEffects();
+    audio().advanceTo(3.0);  // in the background for 2 s
+    audio().resumeAllEffects();
+    test::TraceCapture trace;
+    audio().playEffect("prompt.mp3");
+    audio().advanceTo(3.7);
+    EXPECT_EQ(trace.events(), std::vector<json>{voice("wait", "prompt.mp3")});
+    audio().advanceTo(3.8);
+    EXPECT_EQ(trace.events().back(), effect("prompt.mp3"));
 }
 
 }  // namespace

@@ -54,7 +54,16 @@ TEST(SdlMixerAudioBackend, PlaysEffectsAndMusicOnTheDummyDevice) {
 
     EXPECT_TRUE(backend->loadEffect(tone));
     EXPECT_FALSE(backend->loadEffect(dir.file("noise.wav")));
-    EXPECT_NE(backend->playEffect(tone, true, 1, -0.5f, 0.8f), 0u);
+    const unsigned left = backend->playEffect(tone, true, 1, -0.5f, 0.8f);
+    EXPECT_NE(left, 0u);
+    EXPECT_NE(backend->playEffect(tone, true, 1, 0, 1), 0u);
+    EXPECT_EQ(backend->playingEffectCount(), 2);
+    // One voice stops by its id; an id already stopped, or never given, changes nothing.
+    backend->stopEffect(left);
+    EXPECT_EQ(backend->playingEffectCount(), 1);
+    backend->stopEffect(left);
+    backend->stopEffect(12345);
+    EXPECT_EQ(backend->playingEffectCount(), 1);
     EXPECT_NE(backend->playEffect(tone, true, 1, 0, 1), 0u);
     EXPECT_EQ(backend->playingEffectCount(), 2);
     backend->pauseAllEffects();

@@ -387,8 +387,187 @@ void hairTool(cairo_t* cr, int item, double cx, double cy, double s) {
     }
 }
 
+// The tools in the hand act at fixed offsets from the finger (design units, y up): the
+// conditioner at (-40, 70), the shower's water leaves at (-10, 90) and washes at (-125, 1), the
+// comb (drawn 40 left of and 50 above the finger) combs at (-80, 70) to (-27, 73), the spray
+// leaves at (0, 90) and lands at (-40, 70). Each picture is centred on where it is drawn, so its
+// working end is drawn at that offset from the centre; HeldCanvas turns an offset into canvas
+// space.
+struct HeldCanvas {
+    double cx, cy;
+    double x(double dx) const { return cx + dx; }
+    double y(double dy) const { return cy - dy; }
+};
+
+// Local y runs from the working end (0, 0) towards the hand.
+void towards(cairo_t* cr, double fromX, double fromY, double toX, double toY) {
+    cairo_translate(cr, fromX, fromY);
+    cairo_rotate(cr, std::atan2(-(toX - fromX), toY - fromY));
+}
+
+void heldConditioner(cairo_t* cr, const HeldCanvas& c) {
+    const double nx = c.x(-40), ny = c.y(70);
+    cairo_save(cr);
+    towards(cr, nx, ny, c.cx, c.cy);
+    cairo_move_to(cr, -5, 2);
+    cairo_line_to(cr, 5, 2);
+    cairo_line_to(cr, 11, 18);
+    cairo_line_to(cr, -11, 18);
+    cairo_close_path(cr);
+    fillOutline(cr, pal::white, 3);
+    roundRect(cr, -16, 16, 32, 18, 5);
+    fillOutline(cr, pal::sun, 3);
+    roundRect(cr, -30, 32, 60, 100, 18);
+    fillGloss(cr, pal::mint, 0, 82, 40, 3);
+    shine(cr, -14, 60, 5, 18);
+    heart(cr, 4, 90, 16);
+    set(cr, pal::white, 0.9);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    // The dollop the nozzle squeezes out, over the point that rubs the cream in.
+    ellipse(cr, nx, ny, 8, 7);
+    fillOutline(cr, pal::cream, 2.5);
+}
+
+void heldShower(cairo_t* cr, const HeldCanvas& c) {
+    const double fx = c.x(-10), fy = c.y(90);  // the head's face, where the water leaves
+    const double wx = c.x(-125), wy = c.y(1);  // where it washes
+    const double len = std::hypot(wx - fx, wy - fy);
+    const double ux = (wx - fx) / len, uy = (wy - fy) / len;
+    const double hx = fx - ux * 16, hy = fy - uy * 16;  // the head's centre, behind its face
+    // The hose-handle from the head down to the finger and on.
+    cairo_move_to(cr, hx, hy);
+    cairo_curve_to(cr, c.cx + 14, c.cy - 60, c.cx - 4, c.cy - 10, c.cx + 14, c.cy + 52);
+    set(cr, pal::plum);
+    cairo_set_line_width(cr, 24);
+    cairo_stroke_preserve(cr);
+    set(cr, lighter(pal::sky, 0.3));
+    cairo_set_line_width(cr, 17);
+    cairo_stroke(cr);
+    // The spray fans out from the face to the washing point.
+    const double px = -uy, py = ux;
+    cairo_move_to(cr, fx + px * 14, fy + py * 14);
+    cairo_line_to(cr, wx + px * 26, wy + py * 26);
+    cairo_line_to(cr, wx - px * 26, wy - py * 26);
+    cairo_line_to(cr, fx - px * 14, fy - py * 14);
+    cairo_close_path(cr);
+    set(cr, pal::sky, 0.35);
+    cairo_fill(cr);
+    for (int i = -2; i <= 2; ++i) {
+        cairo_move_to(cr, fx + px * 5 * i, fy + py * 5 * i);
+        cairo_line_to(cr, wx - ux * 10 + px * 10 * i, wy - uy * 10 + py * 10 * i);
+    }
+    set(cr, lighter(pal::sky, 0.4), 0.9);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    // The head, its face turned to the hair.
+    cairo_save(cr);
+    cairo_translate(cr, hx, hy);
+    cairo_rotate(cr, std::atan2(uy, ux) - kPi / 2);
+    ellipse(cr, 0, 0, 34, 22);
+    fillGloss(cr, pal::sky, 0, 0, 34, 3);
+    ellipse(cr, 0, 12, 26, 8);
+    fillOutline(cr, lighter(pal::sky, 0.5), 2.5);
+    for (int i = -2; i <= 2; ++i) {
+        ellipse(cr, i * 9, 12, 2.5, 2.5);
+        set(cr, pal::plum, 0.8);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    // The splash where the water washes.
+    ellipse(cr, wx, wy, 20, 13);
+    fillOutline(cr, lighter(pal::sky, 0.55), 2.5, 0.95);
+    for (int i = 0; i < 6; ++i) {
+        const double a = i * kPi / 3 + 0.3;
+        ellipse(cr, wx + std::cos(a) * 17, wy + std::sin(a) * 11, 4, 4);
+        fillOutline(cr, pal::white, 1.5);
+    }
+}
+
+void heldComb(cairo_t* cr, const HeldCanvas& c) {
+    const double tips = c.y(21);  // the teeth end on the line that combs
+    const double left = c.x(-48), right = c.x(18);
+    const double spineTop = tips - 34, spineBottom = tips - 18;
+    // The tail, from the spine's end to the finger (40 right of and 50 below the centre).
+    cairo_move_to(cr, right - 6, spineTop + 8);
+    cairo_line_to(cr, c.x(40) + 10, c.y(-50) + 22);
+    set(cr, pal::plum);
+    cairo_set_line_width(cr, 17);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke_preserve(cr);
+    set(cr, pal::pink);
+    cairo_set_line_width(cr, 11);
+    cairo_stroke(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    const int teeth = 11;
+    const double pitch = (right - left - 6) / (teeth - 1);
+    for (int i = 0; i < teeth; ++i) {
+        roundRect(cr, left + i * pitch, spineBottom - 4, 6, tips - spineBottom + 4, 3);
+        fillOutline(cr, pal::pink, 1.5);
+    }
+    roundRect(cr, left - 4, spineTop, right - left + 8, spineBottom - spineTop, 7);
+    fillGloss(cr, pal::pink, (left + right) / 2, (spineTop + spineBottom) / 2, 40, 3);
+    shine(cr, left + 16, spineTop + 5, 12, 3);
+}
+
+void heldSpray(cairo_t* cr, const HeldCanvas& c) {
+    const double ox = c.x(0), oy = c.y(90);    // the nozzle
+    const double mx = c.x(-40), my = c.y(70);  // where the mist lands
+    // The can, held round its middle.
+    roundRect(cr, c.cx - 27, oy + 26, 54, 120, 14);
+    fillGloss(cr, pal::lilac, c.cx, oy + 80, 60, 3);
+    star(cr, c.cx, oy + 86, 15, 0.5);
+    set(cr, pal::white);
+    cairo_fill(cr);
+    shine(cr, c.cx - 13, oy + 60, 5, 18);
+    roundRect(cr, c.cx - 17, oy + 12, 34, 18, 5);
+    fillOutline(cr, pal::white, 3);
+    // The button, its nozzle on the left.
+    roundRect(cr, ox - 2, oy - 9, 22, 20, 5);
+    fillOutline(cr, pal::sun, 2.5);
+    ellipse(cr, ox, oy, 3.5, 3.5);
+    set(cr, pal::plum);
+    cairo_fill(cr);
+    // The mist, from the nozzle to the hair.
+    cairo_move_to(cr, ox, oy - 4);
+    cairo_line_to(cr, mx - 4, my - 16);
+    cairo_line_to(cr, mx + 8, my + 14);
+    cairo_line_to(cr, ox, oy + 4);
+    cairo_close_path(cr);
+    set(cr, pal::white, 0.45);
+    cairo_fill(cr);
+    ellipse(cr, mx, my, 14, 12);
+    fillOutline(cr, lighter(pal::lilac, 0.6), 2, 0.9);
+    for (int i = 0; i < 5; ++i) {
+        ellipse(cr, mx - 8 + i * 4, my - 4 + (i % 2) * 8, 2.2, 2.2);
+        set(cr, pal::white);
+        cairo_fill(cr);
+    }
+}
+
+bool heldTool(cairo_t* cr, int item, const Job& j) {
+    const HeldCanvas c{j.width / 2.0, j.height / 2.0};
+    switch (item) {
+        case 1:
+            heldConditioner(cr, c);
+            return true;
+        case 2:
+            heldShower(cr, c);
+            return true;
+        case 3:
+            heldComb(cr, c);
+            return true;
+        case 7:
+            heldSpray(cr, c);
+            return true;
+        default:
+            return false;  // bands, pins and bottles act at their centre
+    }
+}
+
 void hairToolFamily(cairo_t* cr, const Job& j) {
     const double s = std::min(j.width, j.height) / 130.0 * paramD(j, "scale", 1.0);
+    if (param(j, "held", 0) == 1 && heldTool(cr, at(j, 0, 1), j)) return;
     if (param(j, "held", 0) == 0) {
         ellipse(cr, j.width / 2.0, j.height / 2.0, j.width / 2.0 - 3, j.height / 2.0 - 3);
         set(cr, pal::white, 0.55);

@@ -35,13 +35,16 @@ void expand(const Json& e, const Json& fitted, std::vector<Job>& out) {
         j.family = e.at("family").get<std::string>();
         j.params = e.value("params", Json::object());
         j.fit = std::find(fitted.begin(), fitted.end(), j.family) != fitted.end();
-        if (e.contains("size")) {
-            j.width = e["size"].at(0).get<int>();
-            j.height = e["size"].at(1).get<int>();
-        } else if (e.contains("sizes") && !idx.empty()) {
-            const auto& sz = e["sizes"].at(std::to_string(idx[0]));
+        // "sizes" by the first field, where it names one, before the family's one "size".
+        const std::string first = idx.empty() ? std::string() : std::to_string(idx[0]);
+        if (e.contains("sizes") && !idx.empty() &&
+            (!e.contains("size") || e["sizes"].contains(first))) {
+            const auto& sz = e["sizes"].at(first);
             j.width = sz.at(0).get<int>();
             j.height = sz.at(1).get<int>();
+        } else if (e.contains("size")) {
+            j.width = e["size"].at(0).get<int>();
+            j.height = e["size"].at(1).get<int>();
         }
         j.idx = idx;
         std::string name;

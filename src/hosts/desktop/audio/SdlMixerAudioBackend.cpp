@@ -67,6 +67,8 @@ struct SdlMixerAudioBackend::Impl {
     float musicVolume = 1;
     float effectsVolume = 1;
     std::vector<float> channelGain = std::vector<float>(kChannels, 1.0f);
+    // The voice id each channel last played, so that one voice can be stopped by its id.
+    std::vector<unsigned> channelVoice = std::vector<unsigned>(kChannels, 0u);
     unsigned nextVoice = 1;
 
     Mix_Chunk* chunk(const std::string& path) {
@@ -172,7 +174,17 @@ unsigned SdlMixerAudioBackend::playEffect(const std::string& path, bool loop, fl
     Mix_SetPanning(channel, side(1 - pan), side(1 + pan));
     unsigned voice = impl_->nextVoice++;
     if (impl_->nextVoice == 0) impl_->nextVoice = 1;
+    impl_->channelVoice[channel] = voice;
     return voice;
+}
+
+void SdlMixerAudioBackend::stopEffect(unsigned id) {
+    if (id == 0) return;
+    for (int channel = 0; channel < kChannels; ++channel)
+        if (impl_->channelVoice[channel] == id) {
+            impl_->channelVoice[channel] = 0;
+            if (Mix_Playing(channel)) Mix_HaltChannel(channel);
+        }
 }
 
 void SdlMixerAudioBackend::stopAllEffects() {

@@ -29,6 +29,7 @@ class SdlMixerAudioBackend : public AudioBackend {
     bool loadEffect(const std::string& path) override;
     unsigned playEffect(const std::string& path, bool loop, float pitch, float pan,
                         float gain) override;
+    void stopEffect(unsigned id) override;
     void stopAllEffects() override;
     void pauseAllEffects() override;
     void resumeAllEffects() override;
