@@ -87,6 +87,9 @@ bool Dress_up::init() {
     const float s = layout::scale(), rx = layout::rx(), ry = layout::ry();
 
     touch_listener_ = addSceneTouchListener(this);
+    // A release picks or switches; a touch the system takes away (the app going to the
+    // background under a resting finger) is no tap and does neither, nor locks the input.
+    touch_listener_->onTouchesCancelled = nullptr;
     for (int c = 0; c < kCategoryCount; ++c)
         button_positions_[c] = buttonTarget(c);
     for (int k = 0; k < kLayerCount; ++k)

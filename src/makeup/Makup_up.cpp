@@ -96,7 +96,9 @@ bool Makup_up::init() {
     const float s = layout::scale(), rx = layout::rx(), ry = layout::ry();
     selected_index_ = kItemsPerCategory;
 
-    addSceneTouchListener(this);
+    // A release picks or switches; a touch the system takes away (the app going to the
+    // background under a resting finger) is no tap and does neither.
+    addSceneTouchListener(this)->onTouchesCancelled = nullptr;
 
     background_ = Sprite::create("Hair_Spa_bg.png");
     background_->setScale(rx, ry);

@@ -282,6 +282,32 @@ TEST_F(MakeupTest, DressUpModeInputLockCompletionAndWhatIsKeptBetweenVisits) {
     EXPECT_EQ(onlyNodeWithImage(again, "P2_char_item_4_4.png")["visible"], true);
 }
 
+TEST_F(MakeupTest, ATouchTheSystemCancelsPicksNothingSwitchesNothingAndLocksNothing) {
+    struct Case {
+        const char* scene;
+        const char* script;
+        const char* counter;
+        int before, after;  // the counter after the cancel, and after the tap that follows
+    };
+    const Case cases[] = {
+        {"Makup_up", "makeup_cancel.script", "Hair_Count", 1, 2},
+        {"Dress_up", "dressup_cancel.script", "dress_Count", 1, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        RunResult r = play(c.script, {"--scene", c.scene});
+        EXPECT_EQ(r.readJson("cancelled.json")[c.counter], c.before);
+        EXPECT_EQ(r.readJson("tapped.json")[c.counter], c.after);
+        EXPECT_EQ(effectTimes(r, "particle_sparkle.mp3", 0, 1e9).size(), 1u) << "the tap's only";
+        for (const auto& e : r.events("input"))
+            EXPECT_EQ(e["enabled"], true) << "no lock at " << e["t"];
+        if (std::string(c.scene) == "Dress_up") {
+            EXPECT_EQ(shownList(r.readJson("cancelled_scene.json")), 0) << "no switch to the hair";
+            EXPECT_EQ(effectTimes(r, "tap button.mp3", 0, 1e9).size(), 1u);
+        }
+    }
+}
+
 TEST_F(MakeupTest, AMissingLayerPictureLeavesThatLayerOutWithOneLogLine) {
     // The generated pack without the starting hair of either scene.
     const fs::path pack =
