@@ -3,6 +3,8 @@
 #include <unistd.h>
 #include <algorithm>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "DumpQuery.hpp"
@@ -280,6 +282,117 @@ TEST_F(MakeupTest, DressUpModeInputLockCompletionAndWhatIsKeptBetweenVisits) {
     EXPECT_EQ(onlyNodeWithImage(again, "P2_char_item_3_6.png")["visible"], true);
     EXPECT_EQ(onlyNodeWithImage(again, "P2_char_item_8_6.png")["visible"], true);
     EXPECT_EQ(onlyNodeWithImage(again, "P2_char_item_4_4.png")["visible"], true);
+}
+
+// A picture of the pack placed by its centre at design scale 1, as both scenes place their layers.
+struct Placed {
+    Picture picture;
+    double x, y;
+
+    Placed(const std::string& pack, const std::string& name, double cx, double cy)
+        : picture(readPng(fs::path(pack) / name)),
+          x(cx - picture.width / 2.0),
+          y(cy - picture.height / 2.0) {
+        EXPECT_GT(picture.width, 0) << name;
+    }
+    // The pixel over design point (px, py), or null outside the picture.
+    const uint8_t* at(double px, double py) const {
+        const int i = int(std::floor(px - x)), j = int(std::floor(py - y));
+        return picture.contains(i, j) ? picture.at(i, j) : nullptr;
+    }
+    bool opaqueAt(double px, double py) const {
+        const uint8_t* p = at(px, py);
+        return p && p[3] >= 128;
+    }
+    // Calls f(design x, design y, pixel) for every pixel of the picture.
+    template <typename F>
+    void each(F f) const {
+        for (int j = 0; j < picture.height; ++j)
+            for (int i = 0; i < picture.width; ++i)
+                f(x + i + 0.5, y + j + 0.5, picture.at(i, j));
+    }
+};
+
+// The share of `under`'s opaque pixels that pass `keep` and that none of `over` hides.
+template <typename Keep>
+double uncoveredShare(const Placed& under, std::initializer_list<const Placed*> over, Keep keep) {
+    int counted = 0, shown = 0;
+    under.each([&](double x, double y, const uint8_t* p) {
+        if (p[3] < 128 || !keep(x, y, p)) return;
+        ++counted;
+        bool hidden = false;
+        for (const Placed* o : over)
+            hidden = hidden || o->opaqueAt(x, y);
+        if (!hidden) ++shown;
+    });
+    EXPECT_GT(counted, 0);
+    return counted ? double(shown) / counted : 0;
+}
+
+TEST_F(MakeupTest, EveryNecklaceShowsOnEveryHairInBothScenes) {
+    // Both scenes draw the hair over the necklace; their layer positions.
+    struct Scene {
+        const char* necklace;
+        double nx, ny;
+        const char* hair;
+        double hx, hy;
+    };
+    const Scene scenes[] = {
+        {"makeup_use_item_7_%d.png", 338, 113, "makeup_use_item_1_%d.png", 310, 370},
+        {"P2_char_item_15_%d.png", 384, 758, "P2_char_item_4_%d.png", 368, 814},
+    };
+    auto name = [](const char* pattern, int i) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, pattern, i);
+        return std::string(buf);
+    };
+    for (const Scene& s : scenes)
+        for (int h = 0; h <= 10; ++h) {
+            const Placed hair(assetPack(), name(s.hair, h), s.hx, s.hy);
+            for (int n = 1; n <= 10; ++n) {
+                const Placed necklace(assetPack(), name(s.necklace, n), s.nx, s.ny);
+                EXPECT_GE(
+                    uncoveredShare(necklace, {&hair}, [](double, double, auto) { return true; }),
+                    0.9)
+                    << name(s.necklace, n) << " under " << name(s.hair, h);
+            }
+        }
+
+    // As a child sees it: the starting hair, and the necklace picked in the makeup.
+    RunResult r = play("makeup_necklace.script", {"--scene", "Makup_up"});
+    EXPECT_EQ(r.readJson("picked.json")["Necklace_Count"], 3);
+    Picture without = readPng(r.dir / "without.png"), with = readPng(r.dir / "with.png");
+    ASSERT_TRUE(without.contains(767, 1023) && with.contains(767, 1023));
+    int changed = 0;
+    for (int y = 170; y < 300; ++y)  // the chest, above the bottom bar
+        for (int x = 220; x < 470; ++x)
+            if (channelDistance(without, with, x, y) > 90) ++changed;
+    EXPECT_GT(changed, 1500) << "the chain and its pendant";
+}
+
+TEST_F(MakeupTest, TheBodysSlipStaysUnderEveryDressAndEveryTopWithEveryBottom) {
+    const Placed body(assetPack(), "dressup_Lady_body.png", 424, 524);
+    // The slip: the body's cream, above the feet (also cream).
+    auto slip = [](double, double y, const uint8_t* p) {
+        return y > 300 && p[0] >= 245 && p[1] >= 235 && p[2] >= 215;
+    };
+    auto item = [&](int layer, int i, double x, double y) {
+        return Placed(assetPack(),
+                      "P2_char_item_" + std::to_string(layer) + "_" + std::to_string(i) + ".png", x,
+                      y);
+    };
+    for (int d = 1; d <= 10; ++d) {
+        const Placed dress = item(1, d, 421, 461);
+        EXPECT_LE(uncoveredShare(body, {&dress}, slip), 0.005) << "dress " << d;
+    }
+    for (int t = 1; t <= 10; ++t) {
+        const Placed top = item(2, t, 376, 680);
+        for (int b = 1; b <= 10; ++b) {
+            const Placed bottom = item(3, b, 380, 406);
+            EXPECT_LE(uncoveredShare(body, {&top, &bottom}, slip), 0.005)
+                << "top " << t << ", bottom " << b;
+        }
+    }
 }
 
 TEST_F(MakeupTest, ATouchTheSystemCancelsPicksNothingSwitchesNothingAndLocksNothing) {
