@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 
 #include "DumpQuery.hpp"
 #include "GameScenario.hpp"
@@ -18,8 +19,13 @@ using MakeupTest = GameScenarioTest;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
+// The character's hue layers (the colour slider's rainbow is drawn with hue sprites too).
 std::vector<json> hueLayers(const json& dump) {
-    return nodesOfClass(dump, "SpriteWithHue");
+    std::vector<json> layers;
+    for (json& n : nodesOfClass(dump, "SpriteWithHue"))
+        if (n["image"].get<std::string>().rfind("Color_Changes_", 0) != 0)
+            layers.push_back(std::move(n));
+    return layers;
 }
 
 std::vector<json> scrollViews(const json& dump) {
@@ -391,6 +397,54 @@ TEST_F(MakeupTest, TheBodysSlipStaysUnderEveryDressAndEveryTopWithEveryBottom) {
             const Placed bottom = item(3, b, 380, 406);
             EXPECT_LE(uncoveredShare(body, {&top, &bottom}, slip), 0.005)
                 << "top " << t << ", bottom " << b;
+        }
+    }
+}
+
+// The angle of a pixel's colour about the grey axis (red 0, green 2pi/3), in radians.
+double hueAt(const Picture& p, int x, int y) {
+    const double r = p.at(x, y)[0], g = p.at(x, y)[1], b = p.at(x, y)[2];
+    return std::atan2(std::sqrt(3.0) * (g - b), 2 * r - g - b);
+}
+
+double degreesApart(double a, double b) {
+    return std::abs(std::remainder(a - b, 2 * std::numbers::pi)) * 180 / std::numbers::pi;
+}
+
+TEST_F(MakeupTest, TheColourSliderShowsUnderItsThumbTheColourTheItemTakes) {
+    // The track runs from `start` along x (dress-up) or y (makeup, turned upright) for 400
+    // points; the thumb (44 wide) hides the colour at its value, so the rainbow is read just
+    // beside it on both sides, where it lies as far before that colour as after.
+    struct Case {
+        const char* scene;
+        const char* script;
+        const char* colour;  // the global and element the slider sets
+        int slot;
+        bool upright;
+        double start, across;
+        int itemX, itemY;  // a point of the item in its own colour turned
+    };
+    const Case cases[] = {
+        {"Dress_up", "dressup_slider.script", "DressUpItemColor", 1, false, 184, 50, 384, 480},
+        {"Makup_up", "makeup_slider.script", "MakeUpItemColor", 1, true, 388, 50, 120, 340},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        RunResult r = play(c.script, {"--scene", c.scene});
+        for (const char* name : {"quarter", "five_eighths"}) {
+            const double value = r.readJson(std::string(name) + ".json")[c.colour][c.slot];
+            const Picture frame = readPng(r.dir / (std::string(name) + ".png"));
+            ASSERT_TRUE(frame.contains(767, 1023)) << name;
+            const double along = c.start + 400 * value;
+            double sx = 0, sy = 0;
+            for (int side = -1; side <= 1; side += 2) {
+                const int a = int(std::lround(along + side * 27));
+                const double h =
+                    c.upright ? hueAt(frame, int(c.across), a) : hueAt(frame, a, int(c.across));
+                sx += std::cos(h), sy += std::sin(h);
+            }
+            EXPECT_LE(degreesApart(std::atan2(sy, sx), hueAt(frame, c.itemX, c.itemY)), 20)
+                << name << " (" << value << ")";
         }
     }
 }

@@ -123,6 +123,12 @@ void freeNeckAndChest(cairo_t* cr, const BodyFrame& f) {
     cairo_restore(cr);
 }
 
+// The metal of a necklace or an earring: the gold of a golden charm, else the charm's own colour,
+// so that every such item shows one colour, the one the colour slider promises.
+Rgb metalFor(int charm, Rgb col) {
+    return charm == 4 || charm == 5 || charm == 6 ? pal::sun : darker(col, 0.1);
+}
+
 void clearFace(cairo_t* cr, double s) {
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
@@ -217,13 +223,13 @@ void feature(cairo_t* cr, int c, int i, double s, bool small, const BodyFrame& b
             const double b = bf.b, y = bf.neck;
             if (bf.dress) {
                 cairo_arc(cr, 0, y + 44 * b, 26 * b, 0.12, 3.02);
-                set(cr, pal::sun);
+                set(cr, metalFor(i, col));
                 cairo_set_line_width(cr, 3);
                 cairo_stroke(cr);
                 motif(cr, i, 0, y + 80 * b, 9 * b, col);
             } else {
                 cairo_arc(cr, 0, y + 32 * b, 55 * b, 0.15, 3.0);
-                set(cr, pal::sun);
+                set(cr, metalFor(i, col));
                 cairo_set_line_width(cr, 4 * b);
                 cairo_stroke(cr);
                 motif(cr, i, 0, y + 88 * b, 15 * b, col);
@@ -234,7 +240,7 @@ void feature(cairo_t* cr, int c, int i, double s, bool small, const BodyFrame& b
             for (int k = -1; k <= 1; k += 2) {
                 cairo_move_to(cr, k * 100 * s, 36 * s);
                 cairo_line_to(cr, k * 100 * s, 60 * s);
-                set(cr, pal::sun);
+                set(cr, metalFor(i, col));
                 cairo_set_line_width(cr, 3 * s);
                 cairo_stroke(cr);
                 motif(cr, i, k * 100 * s, 72 * s, 11 * s, col);
@@ -272,7 +278,7 @@ void feature(cairo_t* cr, int c, int i, double s, bool small, const BodyFrame& b
                 motif(cr, 10, 60 * s, -115 * s, 24 * s, col);
             } else {
                 motif(cr, i, -50 * s, -118 * s, 24 * s, col);
-                motif(cr, 2, 50 * s, -118 * s, 20 * s, col);
+                motif(cr, i, 50 * s, -118 * s, 20 * s, col);
             }
             break;
         }
