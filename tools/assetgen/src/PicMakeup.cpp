@@ -138,7 +138,9 @@ void clearFace(cairo_t* cr, double s) {
 }
 
 // A face feature of makeup category c, item i, drawn in the face's local frame (y down).
-void feature(cairo_t* cr, int c, int i, double s, bool small, const BodyFrame& bf) {
+// `worn`: on the girl, where long hair leaves her neck and chest free; a list entry or a button
+// shows the whole hair style.
+void feature(cairo_t* cr, int c, int i, double s, bool small, const BodyFrame& bf, bool worn) {
     if (i == 0 && c != 1) return;
     const Rgb col = hue(i + c);
     const double lw = small ? 1.5 : 3;
@@ -147,7 +149,7 @@ void feature(cairo_t* cr, int c, int i, double s, bool small, const BodyFrame& b
             const int style = i == 0 ? 0 : (i % 2);
             const Rgb hc = i == 0 ? pal::hair : mix(pal::hair, hue(i), 0.45);
             hairBack(cr, s, hc, style);
-            if (style == 1) freeNeckAndChest(cr, bf);
+            if (style == 1 && worn) freeNeckAndChest(cr, bf);
             if (!small && style == 1) {
                 for (int k = -1; k <= 1; k += 2) {
                     cairo_new_path(cr);
@@ -299,9 +301,9 @@ void atFace(cairo_t* cr, const FaceFrame& f) {
     withLocal(cr, f.x, f.y);
 }
 
-void makeupLayer(cairo_t* cr, int c, int i) {
+void makeupLayer(cairo_t* cr, int c, int i, bool worn = true) {
     atFace(cr, kMakeupFace);
-    feature(cr, c, i, kMakeupFace.s, false, kMakeupBody);
+    feature(cr, c, i, kMakeupFace.s, false, kMakeupBody, worn);
 }
 
 void clothes(cairo_t* cr, int k, int i) {
@@ -410,10 +412,10 @@ void clothes(cairo_t* cr, int k, int i) {
     }
 }
 
-void dressLayer(cairo_t* cr, int k, int i) {
+void dressLayer(cairo_t* cr, int k, int i, bool worn = true) {
     if (kDressToMakeup[k]) {
         atFace(cr, kDressFace);
-        feature(cr, kDressToMakeup[k], i, kDressFace.s, true, kDressUpBody);
+        feature(cr, kDressToMakeup[k], i, kDressFace.s, true, kDressUpBody, worn);
         return;
     }
     cairo_save(cr);
@@ -543,11 +545,11 @@ void entry(cairo_t* cr, const Job& j) {
             }
             cairo_restore(cr);
         }
-        makeupLayer(cr, c, i);
+        makeupLayer(cr, c, i, false);
     } else {
         Layer l = kDress[std::clamp(c, 1, 8)];
         fitLayer(cr, w / 2, h / 2, w - 20, l, 1.0);
-        dressLayer(cr, c, i);
+        dressLayer(cr, c, i, false);
     }
     cairo_restore(cr);
 }
@@ -573,10 +575,10 @@ void catButton(cairo_t* cr, const Job& j) {
             eyeWhites(cr, kMakeupFace.s, 40, 5, 22, 15);
             cairo_restore(cr);
         }
-        makeupLayer(cr, c, c == 1 ? 1 : 3);
+        makeupLayer(cr, c, c == 1 ? 1 : 3, false);
     } else {
         fitLayer(cr, w / 2, h / 2 - 3, std::min(w, h) - 14, kDress[std::clamp(c, 1, 8)], 1.0);
-        dressLayer(cr, c, 2);
+        dressLayer(cr, c, 2, false);
     }
     cairo_restore(cr);
 }
