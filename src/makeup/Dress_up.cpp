@@ -2,6 +2,7 @@
 
 #include "app/Layout.hpp"
 #include "app/SceneFactory.hpp"
+#include "makeup/ColourSlider.hpp"
 #include "makeup/MakeupGlobals.hpp"
 #include "makeup/SpriteWithHue.hpp"
 #include "platform/actions/Actions.hpp"
@@ -87,6 +88,9 @@ bool Dress_up::init() {
     const float s = layout::scale(), rx = layout::rx(), ry = layout::ry();
 
     touch_listener_ = addSceneTouchListener(this);
+    // A release picks or switches; a touch the system takes away (the app going to the
+    // background under a resting finger) is no tap and does neither, nor locks the input.
+    touch_listener_->onTouchesCancelled = nullptr;
     for (int c = 0; c < kCategoryCount; ++c)
         button_positions_[c] = buttonTarget(c);
     for (int k = 0; k < kLayerCount; ++k)
@@ -158,6 +162,7 @@ bool Dress_up::init() {
     colour_panel_->setRotation(0);
     addChild(colour_panel_, 1001);
     slider_ = buildColourSlider(colour_panel_);
+    matchSliderTo(slider_, layers_[current_category_]);
     slider_->setValue(DressUpItemColor[current_category_ + 1]);
     return true;
 }
@@ -208,6 +213,7 @@ bool Dress_up::pickItem(Vec2 end, Vec2 world) {
     if (c == kHeadAccessory) MakeUpItemColor[10] = 1.0f;
     rendum_Sound();
     setLayerImage(layers_[c], layout::format("P2_char_item_%d_%d.png", c + 1, i));
+    matchSliderTo(slider_, layers_[c]);
     AudioEngine::instance().playEffect("particle_sparkle.mp3");
     complete_particle_->setPosition(layer_positions_[c]);
     used_[c] = true;
@@ -236,6 +242,7 @@ void Dress_up::switchCategory(Vec2 end) {
         selected_item_ = 0;
         current_category_ = b;
         showScrolling(lists_[b]);
+        matchSliderTo(slider_, layers_[b]);
         slider_->setValue(DressUpItemColor[b + 1]);
 
         set_touch_off();

@@ -57,7 +57,7 @@ class Dress_up : public StyleScene {
     lumi::Vec2 body_position_;
     lumi::Vec2 under_layer_position_;
     lumi::Sprite* colour_panel_ = nullptr;
-    lumi::Slider* slider_ = nullptr;
+    ColourSlider* slider_ = nullptr;
     SpriteWithHue* layers_[kLayerCount] = {};
     lumi::Sprite* background_ = nullptr;
     lumi::Sprite* buttons_[kCategoryCount] = {};

@@ -3,6 +3,7 @@
 #include "app/Layout.hpp"
 #include "app/SceneFactory.hpp"
 #include "bridge/CommanBridge.hpp"
+#include "makeup/ColourSlider.hpp"
 #include "makeup/MakeupGlobals.hpp"
 #include "makeup/SpriteWithHue.hpp"
 #include "platform/actions/Actions.hpp"
@@ -96,7 +97,9 @@ bool Makup_up::init() {
     const float s = layout::scale(), rx = layout::rx(), ry = layout::ry();
     selected_index_ = kItemsPerCategory;
 
-    addSceneTouchListener(this);
+    // A release picks or switches; a touch the system takes away (the app going to the
+    // background under a resting finger) is no tap and does neither.
+    addSceneTouchListener(this)->onTouchesCancelled = nullptr;
 
     background_ = Sprite::create("Hair_Spa_bg.png");
     background_->setScale(rx, ry);
@@ -188,6 +191,7 @@ bool Makup_up::init() {
     colour_panel_->runAction(
         Sequence::create(DelayTime::create(2.0f), EaseBackIn::create(ScaleTo::create(0.6f, s))));
     slider_ = buildColourSlider(colour_panel_);
+    matchSliderTo(slider_, item_layers_[0]);
     slider_->setValue(MakeUpItemColor[1]);
     return true;
 }
@@ -266,6 +270,7 @@ bool Makup_up::pickItem(Vec2 end, Vec2 world) {
     complete_particle_->resetSystem();
     rendum_Sound();
     setLayerImage(item_layers_[c], layout::format("makeup_use_item_%d_%d.png", c + 1, i));
+    matchSliderTo(slider_, item_layers_[c]);
     slider_->setValue(1.0f);
     return true;
 }
@@ -283,6 +288,7 @@ void Makup_up::switchCategory(Vec2 end) {
         current_category_ = b;
         selected_index_ = -1;
         showScrolling(lists_[b]);
+        matchSliderTo(slider_, item_layers_[b]);
         slider_->setValue(MakeUpItemColor[b + 1]);
         return;
     }

@@ -70,5 +70,5 @@ class Makup_up : public StyleScene {
     lumi::ParticleSystem* complete_particle_ = nullptr;
     SpriteWithHue* item_layers_[kCategoryCount] = {};
     lumi::Sprite* colour_panel_ = nullptr;
-    lumi::Slider* slider_ = nullptr;
+    ColourSlider* slider_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "makeup/SpriteWithHue.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/GLProgram.hpp"
@@ -76,6 +77,30 @@ void premultiplyAlpha(ColorMatrix m, float alpha) {
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x)
             m[y][x] *= alpha;
+}
+
+float colourHue(float r, float g, float b) {
+    // Coordinates of the colour in the plane across the grey axis, red along the first.
+    const double x = 2.0 * r - g - b, y = std::sqrt(3.0) * (double(g) - b);
+    return x == 0 && y == 0 ? 0.0f : float(std::atan2(y, x));
+}
+
+std::optional<float> pictureHue(std::span<const uint8_t> rgba) {
+    double x = 0, y = 0, coverage = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const double r = rgba[i], g = rgba[i + 1], b = rgba[i + 2], a = rgba[i + 3] / 255.0;
+        x += a * (2 * r - g - b);
+        y += a * std::sqrt(3.0) * (g - b);
+        coverage += a;
+    }
+    // A mean distance from grey below half a step of 0..255 is no colour.
+    if (coverage <= 0 || std::hypot(x, y) < 0.5 * coverage) return std::nullopt;
+    return float(std::atan2(y, x));
+}
+
+void turnColour(const ColorMatrix m, const float in[3], float out[3]) {
+    for (int c = 0; c < 3; ++c)
+        out[c] = std::clamp(in[0] * m[0][c] + in[1] * m[1][c] + in[2] * m[2][c], 0.0f, 1.0f);
 }
 
 // --- Creation ---------------------------------------------------------------------------------

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "platform/core/Sprite.hpp"
@@ -28,6 +31,16 @@ void matrixMult(const ColorMatrix a, const ColorMatrix b, ColorMatrix c);
 // and a full turn gives the colours back.
 void hueMatrix(ColorMatrix m, float angle);
 void premultiplyAlpha(ColorMatrix m, float alpha);
+
+// The angle of a colour about the grey axis, in radians in (-pi, pi]: 0 for red, 2pi/3 for green,
+// -2pi/3 for blue, so that hueMatrix(m, a) adds a to it (before a channel clips). 0 for a grey.
+float colourHue(float r, float g, float b);
+// The hue a picture shows most (straight-alpha RGBA8): the direction of the sum of its pixels'
+// colours about the grey axis, each counted by its distance from grey and its coverage. Empty for
+// a picture without colour (grey, or transparent).
+std::optional<float> pictureHue(std::span<const uint8_t> rgba);
+// The row-vector product of a colour with a matrix, clipped to 0..1 per channel as drawing does.
+void turnColour(const ColorMatrix m, const float in[3], float out[3]);
 
 // A sprite drawn with its hue turned by an angle and its displayed opacity applied, in one
 // fragment pass. All instances share the program "hue_program"; each has its own program state.

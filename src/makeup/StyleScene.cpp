@@ -1,13 +1,17 @@
 #include "makeup/StyleScene.hpp"
 
 #include <numbers>
+#include <unordered_map>
 
 #include "app/Layout.hpp"
+#include "makeup/ColourSlider.hpp"
 #include "makeup/SpriteWithHue.hpp"
 #include "platform/audio/AudioEngine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Sprite.hpp"
+#include "platform/render/Png.hpp"
+#include "platform/storage/FileUtils.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Slider.hpp"
 
@@ -26,6 +30,22 @@ constexpr float kEntryX = 85;
 float hueOfColour(float colour) {
     const double v = colour;
     return float(v * std::numbers::pi + v * std::numbers::pi);
+}
+
+float hueOfPicture(const std::string& image) {
+    static std::unordered_map<std::string, float> known;
+    if (auto it = known.find(image); it != known.end()) return it->second;
+    float hue = 0;
+    if (auto data = FileUtils::instance().getDataFromFile(image)) {
+        Image decoded;
+        std::string reason;
+        if (decodePng(*data, false, decoded, reason))
+            hue = pictureHue(decoded.rgba).value_or(0.0f);
+        else
+            logf(kTag, "cannot read the colours of %s: %s", image.c_str(), reason.c_str());
+    }
+    known.emplace(image, hue);
+    return hue;
 }
 
 ScrollView* StyleScene::buildItemList(Node* panel, const char* pattern, int number, float gap,
@@ -72,9 +92,10 @@ int StyleScene::tappedEntry(Vec2 start, Vec2 end, Vec2 world, const Node* panel,
     return 0;
 }
 
-Slider* StyleScene::buildColourSlider(Sprite* panel) {
-    Slider* slider = Slider::create("Color_Changes_Panle_img.png", "Color_Changes_Panle1_img.png",
-                                    "Color_Changes_Buttons_img.png");
+ColourSlider* StyleScene::buildColourSlider(Sprite* panel) {
+    ColourSlider* slider =
+        ColourSlider::create("Color_Changes_Panle_img.png", "Color_Changes_Panle1_img.png",
+                             "Color_Changes_Buttons_img.png");
     const Size size = panel->getContentSize();
     slider->setPosition(size.width / 2, size.height / 2);
     panel->addChild(slider);
@@ -85,6 +106,10 @@ Slider* StyleScene::buildColourSlider(Sprite* panel) {
     slider->setOnValueChanged(
         [this](Slider* sender, float value) { valueChangedCallback(sender, value); });
     return slider;
+}
+
+void StyleScene::matchSliderTo(ColourSlider* slider, const SpriteWithHue* layer) {
+    slider->setItemHue(layer ? hueOfPicture(layer->getFileName()) : 0.0f);
 }
 
 SpriteWithHue* StyleScene::hueLayer(const std::string& image) {

@@ -12,6 +12,7 @@ class Slider;
 class Sprite;
 }  // namespace lumi
 
+class ColourSlider;
 class SpriteWithHue;
 
 // What the makeup and the dress-up scene share: a category's items as a vertical list in a scroll
@@ -45,7 +46,9 @@ class StyleScene : public lumi::Layer {
                            const lumi::Node* panel, const lumi::ScrollView* list,
                            lumi::Sprite* const (&entries)[kItemsPerCategory], int skip);
     // The colour slider, 0.0 to 1.0, at the centre of its panel, calling valueChangedCallback.
-    lumi::Slider* buildColourSlider(lumi::Sprite* panel);
+    ColourSlider* buildColourSlider(lumi::Sprite* panel);
+    // The slider's rainbow turned to what `layer` (which may be missing) shows now.
+    static void matchSliderTo(ColourSlider* slider, const SpriteWithHue* layer);
     // A hue layer of `image`, or null with one log line when the picture is missing.
     static SpriteWithHue* hueLayer(const std::string& image);
     static void setLayerHue(SpriteWithHue* layer, float colour);
@@ -60,3 +63,6 @@ class StyleScene : public lumi::Layer {
 
 // The hue angle of a slider position: a full turn over the slider, computed in double precision.
 float hueOfColour(float colour);
+// The hue a picture of the pack shows most (pictureHue), read once per name; 0 for a picture
+// without colour or one that cannot be read.
+float hueOfPicture(const std::string& image);

@@ -3,7 +3,10 @@
 #include <unistd.h>
 #include <algorithm>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <numbers>
 
 #include "DumpQuery.hpp"
 #include "GameScenario.hpp"
@@ -16,8 +19,13 @@ using MakeupTest = GameScenarioTest;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
+// The character's hue layers (the colour slider's rainbow is drawn with hue sprites too).
 std::vector<json> hueLayers(const json& dump) {
-    return nodesOfClass(dump, "SpriteWithHue");
+    std::vector<json> layers;
+    for (json& n : nodesOfClass(dump, "SpriteWithHue"))
+        if (n["image"].get<std::string>().rfind("Color_Changes_", 0) != 0)
+            layers.push_back(std::move(n));
+    return layers;
 }
 
 std::vector<json> scrollViews(const json& dump) {
@@ -280,6 +288,191 @@ TEST_F(MakeupTest, DressUpModeInputLockCompletionAndWhatIsKeptBetweenVisits) {
     EXPECT_EQ(onlyNodeWithImage(again, "P2_char_item_3_6.png")["visible"], true);
     EXPECT_EQ(onlyNodeWithImage(again, "P2_char_item_8_6.png")["visible"], true);
     EXPECT_EQ(onlyNodeWithImage(again, "P2_char_item_4_4.png")["visible"], true);
+}
+
+// A picture of the pack placed by its centre at design scale 1, as both scenes place their layers.
+struct Placed {
+    Picture picture;
+    double x, y;
+
+    Placed(const std::string& pack, const std::string& name, double cx, double cy)
+        : picture(readPng(fs::path(pack) / name)),
+          x(cx - picture.width / 2.0),
+          y(cy - picture.height / 2.0) {
+        EXPECT_GT(picture.width, 0) << name;
+    }
+    // The pixel over design point (px, py), or null outside the picture.
+    const uint8_t* at(double px, double py) const {
+        const int i = int(std::floor(px - x)), j = int(std::floor(py - y));
+        return picture.contains(i, j) ? picture.at(i, j) : nullptr;
+    }
+    bool opaqueAt(double px, double py) const {
+        const uint8_t* p = at(px, py);
+        return p && p[3] >= 128;
+    }
+    // Calls f(design x, design y, pixel) for every pixel of the picture.
+    template <typename F>
+    void each(F f) const {
+        for (int j = 0; j < picture.height; ++j)
+            for (int i = 0; i < picture.width; ++i)
+                f(x + i + 0.5, y + j + 0.5, picture.at(i, j));
+    }
+};
+
+// The share of `under`'s opaque pixels that pass `keep` and that none of `over` hides.
+template <typename Keep>
+double uncoveredShare(const Placed& under, std::initializer_list<const Placed*> over, Keep keep) {
+    int counted = 0, shown = 0;
+    under.each([&](double x, double y, const uint8_t* p) {
+        if (p[3] < 128 || !keep(x, y, p)) return;
+        ++counted;
+        bool hidden = false;
+        for (const Placed* o : over)
+            hidden = hidden || o->opaqueAt(x, y);
+        if (!hidden) ++shown;
+    });
+    EXPECT_GT(counted, 0);
+    return counted ? double(shown) / counted : 0;
+}
+
+TEST_F(MakeupTest, EveryNecklaceShowsOnEveryHairInBothScenes) {
+    // Both scenes draw the hair over the necklace; their layer positions.
+    struct Scene {
+        const char* necklace;
+        double nx, ny;
+        const char* hair;
+        double hx, hy;
+    };
+    const Scene scenes[] = {
+        {"makeup_use_item_7_%d.png", 338, 113, "makeup_use_item_1_%d.png", 310, 370},
+        {"P2_char_item_15_%d.png", 384, 758, "P2_char_item_4_%d.png", 368, 814},
+    };
+    auto name = [](const char* pattern, int i) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, pattern, i);
+        return std::string(buf);
+    };
+    for (const Scene& s : scenes)
+        for (int h = 0; h <= 10; ++h) {
+            const Placed hair(assetPack(), name(s.hair, h), s.hx, s.hy);
+            for (int n = 1; n <= 10; ++n) {
+                const Placed necklace(assetPack(), name(s.necklace, n), s.nx, s.ny);
+                EXPECT_GE(
+                    uncoveredShare(necklace, {&hair}, [](double, double, auto) { return true; }),
+                    0.9)
+                    << name(s.necklace, n) << " under " << name(s.hair, h);
+            }
+        }
+
+    // As a child sees it: the starting hair, and the necklace picked in the makeup.
+    RunResult r = play("makeup_necklace.script", {"--scene", "Makup_up"});
+    EXPECT_EQ(r.readJson("picked.json")["Necklace_Count"], 3);
+    Picture without = readPng(r.dir / "without.png"), with = readPng(r.dir / "with.png");
+    ASSERT_TRUE(without.contains(767, 1023) && with.contains(767, 1023));
+    int changed = 0;
+    for (int y = 170; y < 300; ++y)  // the chest, above the bottom bar
+        for (int x = 220; x < 470; ++x)
+            if (channelDistance(without, with, x, y) > 90) ++changed;
+    EXPECT_GT(changed, 1500) << "the chain and its pendant";
+}
+
+TEST_F(MakeupTest, TheBodysSlipStaysUnderEveryDressAndEveryTopWithEveryBottom) {
+    const Placed body(assetPack(), "dressup_Lady_body.png", 424, 524);
+    // The slip: the body's cream, above the feet (also cream).
+    auto slip = [](double, double y, const uint8_t* p) {
+        return y > 300 && p[0] >= 245 && p[1] >= 235 && p[2] >= 215;
+    };
+    auto item = [&](int layer, int i, double x, double y) {
+        return Placed(assetPack(),
+                      "P2_char_item_" + std::to_string(layer) + "_" + std::to_string(i) + ".png", x,
+                      y);
+    };
+    for (int d = 1; d <= 10; ++d) {
+        const Placed dress = item(1, d, 421, 461);
+        EXPECT_LE(uncoveredShare(body, {&dress}, slip), 0.005) << "dress " << d;
+    }
+    for (int t = 1; t <= 10; ++t) {
+        const Placed top = item(2, t, 376, 680);
+        for (int b = 1; b <= 10; ++b) {
+            const Placed bottom = item(3, b, 380, 406);
+            EXPECT_LE(uncoveredShare(body, {&top, &bottom}, slip), 0.005)
+                << "top " << t << ", bottom " << b;
+        }
+    }
+}
+
+// The angle of a pixel's colour about the grey axis (red 0, green 2pi/3), in radians.
+double hueAt(const Picture& p, int x, int y) {
+    const double r = p.at(x, y)[0], g = p.at(x, y)[1], b = p.at(x, y)[2];
+    return std::atan2(std::sqrt(3.0) * (g - b), 2 * r - g - b);
+}
+
+double degreesApart(double a, double b) {
+    return std::abs(std::remainder(a - b, 2 * std::numbers::pi)) * 180 / std::numbers::pi;
+}
+
+TEST_F(MakeupTest, TheColourSliderShowsUnderItsThumbTheColourTheItemTakes) {
+    // The track runs from `start` along x (dress-up) or y (makeup, turned upright) for 400
+    // points; the thumb (44 wide) hides the colour at its value, so the rainbow is read just
+    // beside it on both sides, where it lies as far before that colour as after.
+    struct Case {
+        const char* scene;
+        const char* script;
+        const char* colour;  // the global and element the slider sets
+        int slot;
+        bool upright;
+        double start, across;
+        int itemX, itemY;  // a point of the item in its own colour turned
+    };
+    const Case cases[] = {
+        {"Dress_up", "dressup_slider.script", "DressUpItemColor", 1, false, 184, 50, 384, 480},
+        {"Makup_up", "makeup_slider.script", "MakeUpItemColor", 1, true, 388, 50, 120, 340},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        RunResult r = play(c.script, {"--scene", c.scene});
+        for (const char* name : {"quarter", "five_eighths"}) {
+            const double value = r.readJson(std::string(name) + ".json")[c.colour][c.slot];
+            const Picture frame = readPng(r.dir / (std::string(name) + ".png"));
+            ASSERT_TRUE(frame.contains(767, 1023)) << name;
+            const double along = c.start + 400 * value;
+            double sx = 0, sy = 0;
+            for (int side = -1; side <= 1; side += 2) {
+                const int a = int(std::lround(along + side * 27));
+                const double h =
+                    c.upright ? hueAt(frame, int(c.across), a) : hueAt(frame, a, int(c.across));
+                sx += std::cos(h), sy += std::sin(h);
+            }
+            EXPECT_LE(degreesApart(std::atan2(sy, sx), hueAt(frame, c.itemX, c.itemY)), 20)
+                << name << " (" << value << ")";
+        }
+    }
+}
+
+TEST_F(MakeupTest, ATouchTheSystemCancelsPicksNothingSwitchesNothingAndLocksNothing) {
+    struct Case {
+        const char* scene;
+        const char* script;
+        const char* counter;
+        int before, after;  // the counter after the cancel, and after the tap that follows
+    };
+    const Case cases[] = {
+        {"Makup_up", "makeup_cancel.script", "Hair_Count", 1, 2},
+        {"Dress_up", "dressup_cancel.script", "dress_Count", 1, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        RunResult r = play(c.script, {"--scene", c.scene});
+        EXPECT_EQ(r.readJson("cancelled.json")[c.counter], c.before);
+        EXPECT_EQ(r.readJson("tapped.json")[c.counter], c.after);
+        EXPECT_EQ(effectTimes(r, "particle_sparkle.mp3", 0, 1e9).size(), 1u) << "the tap's only";
+        for (const auto& e : r.events("input"))
+            EXPECT_EQ(e["enabled"], true) << "no lock at " << e["t"];
+        if (std::string(c.scene) == "Dress_up") {
+            EXPECT_EQ(shownList(r.readJson("cancelled_scene.json")), 0) << "no switch to the hair";
+            EXPECT_EQ(effectTimes(r, "tap button.mp3", 0, 1e9).size(), 1u);
+        }
+    }
 }
 
 TEST_F(MakeupTest, AMissingLayerPictureLeavesThatLayerOutWithOneLogLine) {

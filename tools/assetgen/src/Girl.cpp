@@ -130,9 +130,24 @@ void face(cairo_t* cr, double s, const FaceStyle& st) {
     }
 }
 
-void body(cairo_t* cr, double s, Rgb dress, bool legs) {
-    // neck
+void neckPath(cairo_t* cr, double s) {
     roundRect(cr, -22 * s, -10 * s, 44 * s, 50 * s, 10 * s);
+}
+
+void torsoPath(cairo_t* cr, double s) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, -70 * s, 40 * s);
+    cairo_curve_to(cr, -30 * s, 30 * s, 30 * s, 30 * s, 70 * s, 40 * s);
+    cairo_curve_to(cr, 80 * s, 120 * s, 60 * s, 150 * s, 62 * s, 160 * s);
+    cairo_curve_to(cr, 100 * s, 220 * s, 110 * s, 250 * s, 115 * s, 270 * s);
+    cairo_curve_to(cr, 40 * s, 290 * s, -40 * s, 290 * s, -115 * s, 270 * s);
+    cairo_curve_to(cr, -110 * s, 250 * s, -100 * s, 220 * s, -62 * s, 160 * s);
+    cairo_curve_to(cr, -60 * s, 150 * s, -80 * s, 120 * s, -70 * s, 40 * s);
+    cairo_close_path(cr);
+}
+
+void body(cairo_t* cr, double s, Rgb dress, bool legs) {
+    neckPath(cr, s);
     fillOutline(cr, pal::skinShade, 3);
     if (legs)
         for (int k = -1; k <= 1; k += 2) {
@@ -151,15 +166,7 @@ void body(cairo_t* cr, double s, Rgb dress, bool legs) {
         ellipse(cr, k * 88 * s, 232 * s, 14 * s, 14 * s);
         fillOutline(cr, pal::skin, 3);
     }
-    cairo_new_path(cr);
-    cairo_move_to(cr, -70 * s, 40 * s);
-    cairo_curve_to(cr, -30 * s, 30 * s, 30 * s, 30 * s, 70 * s, 40 * s);
-    cairo_curve_to(cr, 80 * s, 120 * s, 60 * s, 150 * s, 62 * s, 160 * s);
-    cairo_curve_to(cr, 100 * s, 220 * s, 110 * s, 250 * s, 115 * s, 270 * s);
-    cairo_curve_to(cr, 40 * s, 290 * s, -40 * s, 290 * s, -115 * s, 270 * s);
-    cairo_curve_to(cr, -110 * s, 250 * s, -100 * s, 220 * s, -62 * s, 160 * s);
-    cairo_curve_to(cr, -60 * s, 150 * s, -80 * s, 120 * s, -70 * s, 40 * s);
-    cairo_close_path(cr);
+    torsoPath(cr, s);
     fillGloss(cr, dress, -20 * s, 100 * s, 180 * s, 3);
     for (int i = 0; i < 5; ++i) {
         heart(cr, -60 * s + i * 30 * s, 250 * s, 6 * s);

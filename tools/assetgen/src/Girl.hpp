@@ -21,6 +21,9 @@ void hairFront(cairo_t* cr, double s, Rgb c, int style);
 void face(cairo_t* cr, double s, const FaceStyle& st);
 void eyeWhites(cairo_t* cr, double s, double ex, double ey, double rx, double ry);
 void body(cairo_t* cr, double s, Rgb dress, bool legs);  // from the neck (0, 0) downwards
+// The paths of body(): the neck, and the torso with its dress.
+void neckPath(cairo_t* cr, double s);
+void torsoPath(cairo_t* cr, double s);
 void girl(cairo_t* cr, double cx, double cy, double s, Rgb dress, int hairStyle);
 
 }  // namespace assetgen

@@ -15,6 +15,18 @@ constexpr FaceFrame kMakeupFace{342, 594.75, 1.95};
 constexpr FaceFrame kDressFace{377, 868.5, 0.7};
 constexpr double kDressBody = 1.25;
 
+// Where the body hangs from the face (local units below the face centre) and its scale, the width
+// of the chest that long hair leaves free (between the locks over the shoulders), and the top edge
+// of that free chest: the torso's in the makeup, the clothes' neckline in the dress-up, where the
+// clothes and not the torso meet the neck.
+struct BodyFrame {
+    double neck, b;
+    double chest;
+    bool dress;
+};
+constexpr BodyFrame kMakeupBody{118 * kMakeupFace.s, kMakeupFace.s, 60, false};
+constexpr BodyFrame kDressUpBody{118 * kDressFace.s, kDressBody, 42, true};
+
 struct Layer {
     double x, y;
     int w, h;
@@ -47,11 +59,75 @@ const Layer kDress[18] = {{},
                           {378, 827, 60, 36},
                           {377, 867, 120, 40},
                           {377, 868, 130, 50},
-                          {384, 758, 130, 90},
+                          {384, 758, 130, 190},
                           {376, 881, 120, 40},
                           {376, 820, 170, 110}};
 // Dress-up layers 9..17 show makeup categories: 2, 3, 4, 5, 11, 6, 7, 9, 8.
 constexpr int kDressToMakeup[18] = {0, 0, 0, 0, 1, 10, 0, 0, 0, 2, 3, 4, 5, 11, 6, 7, 9, 8};
+
+// The neckline every dress and top of the dress-up starts at, in body units.
+void necklinePath(cairo_t* cr, double lift) {
+    cairo_move_to(cr, -62, 45 - lift);
+    cairo_curve_to(cr, -20, 35 - lift, 20, 35 - lift, 62, 45 - lift);
+}
+
+// Long hair falls behind the neck and in locks over the shoulders: the neck and the middle of
+// the chest stay free, so a necklace drawn under the hair shows. The free edges get the hair's
+// outline where hair remains.
+void freeNeckAndChest(cairo_t* cr, const BodyFrame& f) {
+    auto region = [&](bool chest) {
+        cairo_new_path(cr);
+        if (!chest) return neckPath(cr, 1);
+        if (f.dress) {
+            necklinePath(cr, 1);
+            cairo_line_to(cr, 62, 400);
+            cairo_line_to(cr, -62, 400);
+            cairo_close_path(cr);
+        } else {
+            torsoPath(cr, 1);
+        }
+    };
+    cairo_save(cr);
+    cairo_translate(cr, 0, f.neck);
+    cairo_scale(cr, f.b, f.b);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    region(false);
+    cairo_fill(cr);
+    cairo_save(cr);
+    region(true);
+    cairo_clip(cr);
+    cairo_rectangle(cr, -f.chest, -100, 2 * f.chest, 600);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    // The outline, on the hair side of each free edge only.
+    cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+    set(cr, pal::plum);
+    cairo_set_line_width(cr, 3 / f.b);
+    region(false);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, -f.chest, -100, 2 * f.chest, 600);
+    cairo_clip(cr);
+    region(true);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    cairo_save(cr);
+    region(true);
+    cairo_clip(cr);
+    for (int k = -1; k <= 1; k += 2) {
+        cairo_move_to(cr, k * f.chest, -100);
+        cairo_line_to(cr, k * f.chest, 500);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    cairo_restore(cr);
+}
+
+// The metal of a necklace or an earring: the gold of a golden charm, else the charm's own colour,
+// so that every such item shows one colour, the one the colour slider promises.
+Rgb metalFor(int charm, Rgb col) {
+    return charm == 4 || charm == 5 || charm == 6 ? pal::sun : darker(col, 0.1);
+}
 
 void clearFace(cairo_t* cr, double s) {
     cairo_save(cr);
@@ -62,7 +138,9 @@ void clearFace(cairo_t* cr, double s) {
 }
 
 // A face feature of makeup category c, item i, drawn in the face's local frame (y down).
-void feature(cairo_t* cr, int c, int i, double s, bool small) {
+// `worn`: on the girl, where long hair leaves her neck and chest free; a list entry or a button
+// shows the whole hair style.
+void feature(cairo_t* cr, int c, int i, double s, bool small, const BodyFrame& bf, bool worn) {
     if (i == 0 && c != 1) return;
     const Rgb col = hue(i + c);
     const double lw = small ? 1.5 : 3;
@@ -71,6 +149,7 @@ void feature(cairo_t* cr, int c, int i, double s, bool small) {
             const int style = i == 0 ? 0 : (i % 2);
             const Rgb hc = i == 0 ? pal::hair : mix(pal::hair, hue(i), 0.45);
             hairBack(cr, s, hc, style);
+            if (style == 1 && worn) freeNeckAndChest(cr, bf);
             if (!small && style == 1) {
                 for (int k = -1; k <= 1; k += 2) {
                     cairo_new_path(cr);
@@ -142,18 +221,28 @@ void feature(cairo_t* cr, int c, int i, double s, bool small) {
                     cairo_stroke(cr);
                 }
             break;
-        case 7:  // necklace, around the neck below the chin
-            cairo_arc(cr, 0, 150 * s, 55 * s, 0.15, 3.0);
-            set(cr, pal::sun);
-            cairo_set_line_width(cr, 4 * s);
-            cairo_stroke(cr);
-            motif(cr, i, 0, 206 * s, 15 * s, col);
+        case 7: {  // necklace: around the neck, on the chest that long hair leaves free
+            const double b = bf.b, y = bf.neck;
+            if (bf.dress) {
+                cairo_arc(cr, 0, y + 44 * b, 26 * b, 0.12, 3.02);
+                set(cr, metalFor(i, col));
+                cairo_set_line_width(cr, 3);
+                cairo_stroke(cr);
+                motif(cr, i, 0, y + 80 * b, 9 * b, col);
+            } else {
+                cairo_arc(cr, 0, y + 32 * b, 55 * b, 0.15, 3.0);
+                set(cr, metalFor(i, col));
+                cairo_set_line_width(cr, 4 * b);
+                cairo_stroke(cr);
+                motif(cr, i, 0, y + 88 * b, 15 * b, col);
+            }
             break;
+        }
         case 8:  // earrings hanging from the ear lobes
             for (int k = -1; k <= 1; k += 2) {
                 cairo_move_to(cr, k * 100 * s, 36 * s);
                 cairo_line_to(cr, k * 100 * s, 60 * s);
-                set(cr, pal::sun);
+                set(cr, metalFor(i, col));
                 cairo_set_line_width(cr, 3 * s);
                 cairo_stroke(cr);
                 motif(cr, i, k * 100 * s, 72 * s, 11 * s, col);
@@ -191,7 +280,7 @@ void feature(cairo_t* cr, int c, int i, double s, bool small) {
                 motif(cr, 10, 60 * s, -115 * s, 24 * s, col);
             } else {
                 motif(cr, i, -50 * s, -118 * s, 24 * s, col);
-                motif(cr, 2, 50 * s, -118 * s, 20 * s, col);
+                motif(cr, i, 50 * s, -118 * s, 20 * s, col);
             }
             break;
         }
@@ -212,9 +301,9 @@ void atFace(cairo_t* cr, const FaceFrame& f) {
     withLocal(cr, f.x, f.y);
 }
 
-void makeupLayer(cairo_t* cr, int c, int i) {
+void makeupLayer(cairo_t* cr, int c, int i, bool worn = true) {
     atFace(cr, kMakeupFace);
-    feature(cr, c, i, kMakeupFace.s, false);
+    feature(cr, c, i, kMakeupFace.s, false, kMakeupBody, worn);
 }
 
 void clothes(cairo_t* cr, int k, int i) {
@@ -323,10 +412,10 @@ void clothes(cairo_t* cr, int k, int i) {
     }
 }
 
-void dressLayer(cairo_t* cr, int k, int i) {
+void dressLayer(cairo_t* cr, int k, int i, bool worn = true) {
     if (kDressToMakeup[k]) {
         atFace(cr, kDressFace);
-        feature(cr, kDressToMakeup[k], i, kDressFace.s, true);
+        feature(cr, kDressToMakeup[k], i, kDressFace.s, true, kDressUpBody, worn);
         return;
     }
     cairo_save(cr);
@@ -372,11 +461,43 @@ void eyeBack(cairo_t* cr, const Job& j) {
     eyeWhites(cr, f.s, 40, 5, 22, 15);
 }
 
+// The dress-up's body, from the neck (0, 0) down, in body units. Its slip is never meant to be
+// seen: it lies inside every dress and inside every top with every bottom (necklines at 45 and
+// 37.5 in the middle, sides no closer than 57.5, tops down to 175, skirts and trousers from 165,
+// the trousers' legs parting from 240), and the arms meet the body under the shoulders.
+void dressUpBody(cairo_t* cr, double s) {
+    roundRect(cr, -22 * s, -10 * s, 44 * s, 60 * s, 10 * s);
+    fillOutline(cr, pal::skinShade, 3);
+    for (int k = -1; k <= 1; k += 2) {
+        roundRect(cr, k * 28 * s - 14 * s, 246 * s, 28 * s, 194 * s, 12 * s);
+        fillOutline(cr, pal::skin, 3);
+        ellipse(cr, k * 32 * s, 444 * s, 26 * s, 14 * s);
+        fillOutline(cr, pal::cream, 3);
+    }
+    for (int k = -1; k <= 1; k += 2) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, k * 58 * s, 47 * s);
+        cairo_curve_to(cr, k * 98 * s, 110 * s, k * 105 * s, 170 * s, k * 96 * s, 225 * s);
+        cairo_line_to(cr, k * 78 * s, 225 * s);
+        cairo_curve_to(cr, k * 80 * s, 170 * s, k * 72 * s, 120 * s, k * 50 * s, 80 * s);
+        cairo_close_path(cr);
+        fillOutline(cr, pal::skin, 3);
+        ellipse(cr, k * 88 * s, 232 * s, 14 * s, 14 * s);
+        fillOutline(cr, pal::skin, 3);
+    }
+    cairo_new_path(cr);
+    cairo_move_to(cr, -54 * s, 48 * s);
+    cairo_curve_to(cr, -20 * s, 40 * s, 20 * s, 40 * s, 54 * s, 48 * s);
+    cairo_line_to(cr, 52 * s, 244 * s);
+    cairo_curve_to(cr, 20 * s, 248 * s, -20 * s, 248 * s, -52 * s, 244 * s);
+    cairo_close_path(cr);
+    fillOutline(cr, pal::cream, 3);
+}
+
 void dressBody(cairo_t* cr, const Job& j) {
     sceneFrame(cr, j.width, j.height, 424, 524);
     withLocal(cr, kDressFace.x, kDressFace.y - 118 * kDressFace.s);
-    body(cr, kDressBody, pal::cream, true);
-    cairo_scale(cr, 1, 1);
+    dressUpBody(cr, kDressBody);
     cairo_translate(cr, 0, -118 * kDressFace.s);
     FaceStyle st;
     st.eyeHoles = true;
@@ -424,11 +545,11 @@ void entry(cairo_t* cr, const Job& j) {
             }
             cairo_restore(cr);
         }
-        makeupLayer(cr, c, i);
+        makeupLayer(cr, c, i, false);
     } else {
         Layer l = kDress[std::clamp(c, 1, 8)];
         fitLayer(cr, w / 2, h / 2, w - 20, l, 1.0);
-        dressLayer(cr, c, i);
+        dressLayer(cr, c, i, false);
     }
     cairo_restore(cr);
 }
@@ -454,10 +575,10 @@ void catButton(cairo_t* cr, const Job& j) {
             eyeWhites(cr, kMakeupFace.s, 40, 5, 22, 15);
             cairo_restore(cr);
         }
-        makeupLayer(cr, c, c == 1 ? 1 : 3);
+        makeupLayer(cr, c, c == 1 ? 1 : 3, false);
     } else {
         fitLayer(cr, w / 2, h / 2 - 3, std::min(w, h) - 14, kDress[std::clamp(c, 1, 8)], 1.0);
-        dressLayer(cr, c, 2);
+        dressLayer(cr, c, 2, false);
     }
     cairo_restore(cr);
 }

@@ -1,4 +1,5 @@
 // Menus, buttons, panels and hints.
+#include <algorithm>
 #include <cmath>
 
 #include "Girl.hpp"
@@ -241,6 +242,17 @@ void loading(cairo_t* cr, const Job& j) {
     cairo_fill(cr);
 }
 
+// Rodrigues' rotation of a colour about the grey axis (the hue layers' turn), clipped to 0..1.
+Rgb turnedAboutGrey(Rgb v, double angle) {
+    const double k = 1 / std::sqrt(3.0), dot = k * (v.r + v.g + v.b);
+    const double c = std::cos(angle), s = std::sin(angle);
+    auto channel = [&](double x, double cross) {
+        return std::clamp(x * c + cross * s + k * dot * (1 - c), 0.0, 1.0);
+    };
+    return {channel(v.r, k * (v.b - v.g)), channel(v.g, k * (v.r - v.b)),
+            channel(v.b, k * (v.g - v.r))};
+}
+
 void slider(cairo_t* cr, const Job& j) {
     const std::string part = j.params.value("part", std::string("track"));
     const double w = j.width, h = j.height;
@@ -257,11 +269,16 @@ void slider(cairo_t* cr, const Job& j) {
         fillGloss(cr, lighter(pal::lilac, 0.4), w / 2, h / 2, w / 2, 3);
         return;
     }
+    // One rainbow from red at the left end, turning once about the grey axis exactly as a hue
+    // layer turns over the slider: drawn turned by an item's hue, the colour under the thumb is
+    // the item's colour at that value.
     roundRect(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, 0);
-    for (int i = 0; i <= 6; ++i) {
-        const Rgb c = hsv(i / 6.0 + 0.92, part == "progress" ? 0.75 : 0.55, 1.0);
-        cairo_pattern_add_color_stop_rgb(g, i / 6.0, c.r, c.g, c.b);
+    const Rgb red = part == "progress" ? Rgb{1.0, 0.25, 0.25} : Rgb{1.0, 0.45, 0.45};
+    constexpr int kStops = 48;
+    for (int i = 0; i <= kStops; ++i) {
+        const Rgb c = turnedAboutGrey(red, 2 * kPi * i / kStops);
+        cairo_pattern_add_color_stop_rgb(g, double(i) / kStops, c.r, c.g, c.b);
     }
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
