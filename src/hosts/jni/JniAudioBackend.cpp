@@ -1,5 +1,7 @@
 #include "hosts/jni/JniAudioBackend.hpp"
 
+#include <cstdint>
+
 #include "hosts/jni/JniHostBackend.hpp"
 #include "hosts/jni/JniStrings.hpp"
 #include "platform/core/Log.hpp"
@@ -20,6 +22,7 @@ const std::array<JniAudioBackend::MethodInfo, JniAudioBackend::MethodCount>
         {"setMusicVolume", "(F)V"},
         {"preloadEffect", "(Ljava/lang/String;)Z"},
         {"playEffect", "(Ljava/lang/String;ZFFF)I"},
+        {"stopEffect", "(I)V"},
         {"stopAllEffects", "()V"},
         {"pauseAllEffects", "()V"},
         {"resumeAllEffects", "()V"},
@@ -152,6 +155,13 @@ unsigned JniAudioBackend::playEffect(const std::string& path, bool loop, float p
     env->DeleteLocalRef(name);
     if (threw(env, PlayEffect) || stream <= 0) return 0;
     return static_cast<unsigned>(stream);
+}
+
+void JniAudioBackend::stopEffect(unsigned id) {
+    JNIEnv* env = envFor(StopEffect);
+    if (!env || id == 0 || id > static_cast<unsigned>(INT32_MAX)) return;
+    env->CallStaticVoidMethod(activity_, methods_[StopEffect], static_cast<jint>(id));
+    threw(env, StopEffect);
 }
 
 void JniAudioBackend::stopAllEffects() {

@@ -30,6 +30,7 @@ class JniAudioBackend final : public AudioBackend {
     bool loadEffect(const std::string& path) override;
     unsigned playEffect(const std::string& path, bool loop, float pitch, float pan,
                         float gain) override;
+    void stopEffect(unsigned id) override;
     void stopAllEffects() override;
     void pauseAllEffects() override;
     void resumeAllEffects() override;
@@ -47,6 +48,7 @@ class JniAudioBackend final : public AudioBackend {
         SetMusicVolume,
         PreloadEffect,
         PlayEffect,
+        StopEffect,
         StopAllEffects,
         PauseAllEffects,
         ResumeAllEffects,
