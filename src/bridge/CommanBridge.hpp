@@ -17,6 +17,14 @@ std::optional<float> bannerRatio(float height, float window);
 void requestFullAdAfter(lumi::Node* chooser, float delay);
 void cancelFullAdRequest(lumi::Node* chooser);
 
+// The ways out of the game, as the parental gate's trace events name them.
+namespace ways {
+inline constexpr const char* kDeveloperPage = "developer-page";  // the title's more apps
+inline constexpr const char* kStorePage = "store-page";          // the rating prompt's rate
+inline constexpr const char* kMail = "mail";                     // the rating prompt's write
+inline constexpr const char* kShare = "share";                   // the camera's picture, sent on
+}  // namespace ways
+
 // The one object through which the game talks to the host activity, the ad plug-in and the URL
 // opener. Created on first use and kept for the life of the process. Its operations run on the
 // loop thread; the host's natives hand their work to the loop before calling it.
@@ -54,9 +62,12 @@ class CommanBridge : public lumi::Layer, public lumi::AdListener {
     void giveRate();
     void contactUs();
 
-    // Every way out of the game (developer page, store page, mail) goes through here. In family
-    // mode `leave` runs only after a grown-up's hold on the parental gate; otherwise at once.
-    void throughParentalGate(std::function<void()> leave);
+    // Every way out of the game goes through here, named by one of `ways` below. In family mode
+    // `leave` runs only after a grown-up has answered the parental gate, and `shut` (if any) runs
+    // when the gate lets nothing pass; one "leave" trace event says which. Otherwise `leave` runs
+    // at once, as if there were no gate.
+    void throughParentalGate(const char* way, std::function<void()> leave,
+                             std::function<void()> shut = {});
 
     // Plug-in listener, in the plug-in's slot order.
     void onAdReceived(const std::string& placement) override;

@@ -202,7 +202,7 @@ void CommanBridge::Remove_ReviewPopUP() {
 }
 
 void CommanBridge::giveRate() {
-    throughParentalGate([] {
+    throughParentalGate(ways::kStorePage, [] {
         if (!Host::instance().openURL(build::kStorePageUrl)) return;
         closePrompt();
         neverAskAgain();
@@ -210,7 +210,7 @@ void CommanBridge::giveRate() {
 }
 
 void CommanBridge::contactUs() {
-    throughParentalGate([] {
+    throughParentalGate(ways::kMail, [] {
         char uri[512];
         std::snprintf(uri, sizeof uri,
                       "mailto:to=%s?cc=&subject=%s Review &body=Write us your valuable review",

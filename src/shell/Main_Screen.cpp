@@ -177,7 +177,7 @@ void Main_Screen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
         more_apps_button_->runAction(layout::pressBounce());
         setTouchOnAfter(1.0f);
         CommanBridge::getInstance()->throughParentalGate(
-            [] { Host::instance().openURL(build::kDeveloperPageUrl); });
+            ways::kDeveloperPage, [] { Host::instance().openURL(build::kDeveloperPageUrl); });
     }
 }
 

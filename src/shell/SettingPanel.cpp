@@ -11,7 +11,9 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/core/Stage.hpp"
+#include "platform/particles/ParticleSystem.hpp"
 #include "platform/render/ScreenCapture.hpp"
+#include "platform/storage/FileUtils.hpp"
 #include "platform/storage/KeyValueStore.hpp"
 #include "platform/ui/Menu.hpp"
 #include "platform/ui/MenuItem.hpp"
@@ -24,6 +26,10 @@ namespace {
 enum ButtonTag { kToggle = 101, kChooser = 102, kSound = 103, kCamera = 104 };
 constexpr const char* kSoundOnImage = "setting_3.png";
 constexpr const char* kSoundOffImage = "Setting_3_off.png";
+// Family mode keeps the camera's pictures in the game's own album, a folder of the writable
+// directory.
+constexpr const char* kAlbumPicture = "album/Photo_%d.png";
+constexpr float kSparkleSeconds = 2.5f;
 
 void tapSound() {
     AudioEngine::instance().playEffect("tap button.mp3");
@@ -185,12 +191,15 @@ void SettingPanel::settingAction(Node* sender) {
             jellyEffect(sender);
             disablePanel();
             scheduleEnablePanel(0.3f);
-            CommanBridge::getInstance()->showLoadingBar();
+            // In family mode the picture goes into the album first; the host's loading bar
+            // would only stand over the gate.
+            bool family = isFamilyMode();
+            if (!family) CommanBridge::getInstance()->showLoadingBar();
             setVisible(false);
             if (Scene* scene = Stage::instance().getRunningScene()) scene->setScaleY(1.0f);
             RefPtr<SettingPanel> self(this);
             ScreenCapture::instance().capture(
-                "Saved_Image.png",
+                family ? nextAlbumPicture() : "Saved_Image.png",
                 [self](bool ok, const std::string& path) { self->afterCaptured(ok, path); });
             isShareRunning = true;
             break;
@@ -203,19 +212,52 @@ void SettingPanel::settingAction(Node* sender) {
 void SettingPanel::afterCaptured(bool succeeded, const std::string& path) {
     float ratio = KeyValueStore::instance().getFloatForKey(keys::kAdScaleRatio);
     Scene* scene = Stage::instance().getRunningScene();
+    CommanBridge* bridge = CommanBridge::getInstance();
     if (!succeeded) {
         // Nothing will be shared, so no share can ever end: give the camera back now.
         log("panel", "screen shot failed: " + path);
-        CommanBridge::getInstance()->hideLoadingBar();
+        if (!isFamilyMode()) bridge->hideLoadingBar();
         if (scene && ratio < 1) scene->setScaleY(ratio);
         setVisible(true);
         isShareRunning = false;
         return;
     }
     logf("panel", " screen shot%s", path.c_str());
-    CommanBridge::getInstance()->openShareSheet(path.c_str());
+    if (!isFamilyMode()) {
+        bridge->openShareSheet(path.c_str());
+    } else {
+        keptInAlbum(scene);
+        // Sending the picture on is another app's business: a grown-up's. A gate that lets
+        // nothing pass gives the camera back at once, as no share will end.
+        bridge->throughParentalGate(
+            ways::kShare,
+            [path] {
+                CommanBridge::getInstance()->showLoadingBar();
+                CommanBridge::getInstance()->openShareSheet(path.c_str());
+            },
+            [] { isShareRunning = false; });
+    }
     if (scene && ratio < 1) scene->setScaleY(ratio);
     setVisible(true);
+}
+
+// The album's next free name, so no picture the child kept is written over.
+std::string SettingPanel::nextAlbumPicture() {
+    FileUtils& files = FileUtils::instance();
+    for (int n = 1;; ++n) {
+        std::string name = layout::format(kAlbumPicture, n);
+        if (!files.isFileExist(files.writablePathFor(name))) return name;
+    }
+}
+
+// The camera's reward: a sparkle over the scene and its sound, whatever becomes of the share.
+void SettingPanel::keptInAlbum(Scene* scene) {
+    AudioEngine::instance().playEffect("particle_sparkle.mp3");
+    if (!scene) return;
+    ParticleSystem* sparkle = ParticleSystem::create("New_Event_Complete.plist");
+    sparkle->setPosition(layout::point(384, 512));
+    sparkle->runAction(Sequence::create(DelayTime::create(kSparkleSeconds), RemoveSelf::create()));
+    scene->addChild(sparkle, 5500);
 }
 
 // A play scene that is being left takes its pending way to the chooser along.

@@ -6,13 +6,15 @@
 #include "platform/input/EventListener.hpp"
 
 namespace lumi {
+class Scene;
 class Menu;
 class MenuItemImage;
 }  // namespace lumi
 
 // The settings panel every play scene embeds: a toggle button that slides out a way back to the
 // activity chooser, a music-and-sound switch and a camera button. It also owns the back key of
-// the play scenes.
+// the play scenes. In family mode the camera keeps its picture in the game's album and offers
+// it to the share sheet only through the parental gate.
 class SettingPanel : public lumi::Layer {
   public:
     static SettingPanel* create();
@@ -42,6 +44,8 @@ class SettingPanel : public lumi::Layer {
     void scheduleEnablePanel(float delay);
     void slideOut();
     void toggle();
+    static std::string nextAlbumPicture();
+    static void keptInAlbum(lumi::Scene* scene);
 
     lumi::MenuItemImage* buttons_[4] = {};
     lumi::Menu* menu_ = nullptr;

@@ -506,5 +506,90 @@ TEST_F(DesktopWindow, PlayLeadsToTheChooserAndTheRecordingReplaysHeadless) {
             << readFile(recording);
 }
 
+bool traceHas(const fs::path& trace, const std::string& ev, const std::string& field,
+              const std::string& value) {
+    for (const auto& e : readTrace(trace))
+        if (e.value("ev", "") == ev && e.value(field, "") == value) return true;
+    return false;
+}
+
+// The window's default family mode: the camera of a play scene keeps its picture in the album,
+// and the share sheet (on the desktop, the picture's folder) waits behind the parental gate.
+TEST_F(DesktopWindow, FamilyCameraKeepsThePictureAndTheGateHoldsTheShare) {
+    Environment env;
+    VirtualScreen screen(env);
+    ASSERT_TRUE(screen.ready()) << "xvfb-run gave no display";
+    env.set("DISPLAY", screen.display());
+    env.set("XAUTHORITY", screen.xauthority());
+    env.set("SDL_AUDIODRIVER", "dummy");
+#if defined(__SANITIZE_ADDRESS__)
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
+#endif
+    const fs::path trace = dir / "trace.jsonl";
+    Child game({LUMIVELLE, "--data", (dir / "data").string(), "--trace", trace.string()}, env,
+               {-1, -1, (dir / "stderr.txt").string()});
+    ASSERT_TRUE(game.started());
+    auto gameOutput = [&] { return "lumivelle said:\n" + readFile(dir / "stderr.txt"); };
+    std::string window;
+    ASSERT_TRUE(waitFor(20s, [&] {
+        if (!game.running()) return true;
+        auto found = capture({"xdotool", "search", "--name", "^Lumivelle$"}, env);
+        if (found && !found->empty()) window = found->substr(0, found->find('\n'));
+        return !window.empty();
+    }));
+    ASSERT_FALSE(window.empty()) << "no window appeared\n" << gameOutput();
+    // Design points to window pixels (768 x 1024, origin top-left).
+    auto click = [&](int x, int y) {
+        return capture({"xdotool", "mousemove", "--window", window, std::to_string(x),
+                        std::to_string(1024 - y), "click", "1"},
+                       env)
+            .has_value();
+    };
+
+    ASSERT_TRUE(waitFor(30s, [&] { return traceShowsScene(trace, "Main_Screen"); }))
+        << gameOutput();
+    bool chooser = false;
+    for (auto end = Clock::now() + 45s; !chooser && Clock::now() < end;) {
+        ASSERT_TRUE(click(557, 102));
+        chooser = waitFor(3s, [&] { return traceShowsScene(trace, "Level_Screen"); });
+    }
+    ASSERT_TRUE(chooser) << gameOutput();
+    std::this_thread::sleep_for(2500ms);
+    ASSERT_TRUE(click(384, 512));  // the first card: the face spa
+    ASSERT_TRUE(waitFor(10s, [&] { return traceShowsScene(trace, "Hair_Spa"); })) << gameOutput();
+    std::this_thread::sleep_for(2s);
+
+    // The panel's toggle, then its camera once it has slid out (a slow machine may need another
+    // try: the toggle then closes and opens again).
+    bool kept = false;
+    for (int tries = 0; !kept && tries < 3; ++tries) {
+        ASSERT_TRUE(click(84, 962));
+        std::this_thread::sleep_for(1200ms);
+        ASSERT_TRUE(click(342, 962));
+        kept = waitFor(4s, [&] { return traceHas(trace, "capture", "name", "album/Photo_1.png"); });
+        if (!kept) {
+            ASSERT_TRUE(click(84, 962));
+        }
+    }
+    ASSERT_TRUE(kept) << "the camera kept no picture\n" << gameOutput();
+    EXPECT_TRUE(fs::exists(dir / "data" / "album" / "Photo_1.png"));
+    EXPECT_TRUE(traceHas(trace, "effect", "file", "particle_sparkle.mp3"));
+
+    // The gate is up: the back key closes it, and nothing was shared.
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(capture({"xdotool", "key", "--window", window, "Escape"}, env));
+    ASSERT_TRUE(waitFor(5s, [&] { return traceHas(trace, "leave", "why", "back"); }))
+        << gameOutput();
+    EXPECT_FALSE(traceHas(trace, "host", "method", "sharePhoto"));
+    EXPECT_FALSE(traceHas(trace, "leave", "why", "answer"));
+
+    ASSERT_TRUE(askWindowToClose(screen.display(), screen.xauthority(), std::stoul(window)));
+    std::optional<int> code = game.wait(15s);
+    ASSERT_TRUE(code) << gameOutput();
+    EXPECT_EQ(*code, 0) << gameOutput();
+    EXPECT_FALSE(traceHas(trace, "host", "method", "sharePhoto"));
+}
+
 }  // namespace
 }  // namespace lumi

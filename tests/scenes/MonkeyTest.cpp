@@ -58,5 +58,49 @@ TEST_F(MonkeyTest, ItsLogReplaysTheRunExactly) {
     EXPECT_EQ(a, b);
 }
 
+// The child model in family mode: taps, holds of 0.3 to 4 s, drags and bursts of fast taps, from
+// every scene, 93 simulated minutes in all (one ctest case per start, so they run side by side).
+// The gates it meets let nothing out: no URL, no share sheet, no "leave" that passed.
+struct ChildStart {
+    uint32_t seed;
+    const char* scene;
+};
+
+void PrintTo(const ChildStart& c, std::ostream* os) {
+    *os << "seed " << c.seed << " from " << (*c.scene ? c.scene : "the splash");
+}
+
+class FamilyChildTest : public GameScenarioTest,
+                        public ::testing::WithParamInterface<ChildStart> {};
+
+TEST_P(FamilyChildTest, NothingLeavesTheGame) {
+    const ChildStart& c = GetParam();
+    std::vector<std::string> args = {
+        "--family", "--monkey", "400", "--seed", std::to_string(c.seed), "--assets", assetPack()};
+    if (*c.scene) args.insert(args.end(), {"--scene", c.scene});
+    RunResult r = runScript(LUMI_GAME_RUNNER, "", args);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_NE(r.stderrText.find("0 freezes"), std::string::npos) << r.stderrText;
+    EXPECT_TRUE(r.events("url").empty()) << r.events("url").front();
+    for (const auto& h : r.events("host"))
+        EXPECT_NE(h["method"], "sharePhoto") << h;
+    for (const auto& e : r.events("leave"))
+        EXPECT_EQ(e["passed"], false) << e;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryScene, FamilyChildTest,
+    ::testing::Values(ChildStart{21, ""}, ChildStart{22, "Main_Screen"},
+                      ChildStart{23, "Level_Screen"}, ChildStart{24, "Hair_Level"},
+                      ChildStart{25, "Level_1"}, ChildStart{26, "Level_2"},
+                      ChildStart{27, "Level_3"}, ChildStart{28, "Hair_Spa"},
+                      ChildStart{29, "Makup_up"}, ChildStart{30, "Dress_up"},
+                      ChildStart{31, "Hand_Decoration"}, ChildStart{32, "Leg_Decoration"},
+                      ChildStart{33, "Nail_Color"}, ChildStart{34, "LegNail_Color"}),
+    [](const auto& info) {
+        return std::string(*info.param.scene ? info.param.scene : "Splash") + "_" +
+               std::to_string(info.param.seed);
+    });
+
 }  // namespace
 }  // namespace lumi::test

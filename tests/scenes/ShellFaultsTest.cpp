@@ -159,18 +159,21 @@ TEST_F(ShellFaultsTest, FamilyModeAsksForNoInterstitialAndNoPrompt) {
     EXPECT_EQ(r.readJson("globals.json")["isFamilyMode"], true);
 }
 
-TEST_F(ShellFaultsTest, FamilyModeOpensTheDeveloperPageOnlyAfterATwoSecondHold) {
+TEST_F(ShellFaultsTest, FamilyModeGateOpensNothingForTapsOrHolds) {
     RunResult r = play("family_more_apps.script", {"--scene", "Main_Screen", "--family"});
     EXPECT_EQ(nodesOfClass(r.readJson("gate.json"), "ParentalGate").size(), 1u);
     EXPECT_EQ(nodesOfClass(r.readJson("still_gate.json"), "ParentalGate").size(), 1u)
         << "a tap and a 1.9 s hold leave the gate up";
-    EXPECT_TRUE(nodesOfClass(r.readJson("opened.json"), "ParentalGate").empty());
+    EXPECT_EQ(nodesOfClass(r.readJson("opened.json"), "ParentalGate").size(), 1u)
+        << "a 4 s hold leaves it up too";
     EXPECT_TRUE(nodesOfClass(r.readJson("back_closed.json"), "ParentalGate").empty());
     EXPECT_TRUE(nodesOfClass(r.readJson("cross_closed.json"), "ParentalGate").empty());
 
-    auto urls = r.events("url");
-    ASSERT_EQ(urls.size(), 1u) << "only the 2 s hold opens a page";
-    EXPECT_EQ(urls[0]["url"], "https://play.google.com/store/apps/developer?id=Lumivelle+Studio");
+    EXPECT_TRUE(r.events("url").empty()) << "no hold opens a page";
+    auto leaves = r.events("leave");
+    ASSERT_EQ(leaves.size(), 2u);
+    EXPECT_EQ(leaves[0]["why"], "back");
+    EXPECT_EQ(leaves[1]["why"], "cross");
     EXPECT_EQ(hostCalls(r, "showExitPop"), 0) << "the back key closed the gate only";
     EXPECT_EQ(r.readJson("globals.json")["isMusicOn"], false) << "the title answers again";
 }

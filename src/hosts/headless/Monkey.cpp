@@ -36,7 +36,8 @@ void visibleNodes(Node* node, Scene* scene, std::vector<Vec2>& out) {
 
 }  // namespace
 
-Monkey::Monkey(uint32_t seed, double seconds) : random_(seed ^ 0x6d6f6e6bu), end_(seconds) {}
+Monkey::Monkey(uint32_t seed, double seconds, bool child)
+    : random_(seed ^ 0x6d6f6e6bu), end_(seconds), child_(child) {}
 
 double Monkey::uniform(double lo, double hi) {
     return std::uniform_real_distribution<double>(lo, hi)(random_);
@@ -69,7 +70,13 @@ std::string Monkey::next(Scene* running, double now) {
         inBackground_ = false;
         return "foreground";
     }
+    if (!pending_.empty()) {
+        std::string rest = std::move(pending_.front());
+        pending_.erase(pending_.begin());
+        return rest;
+    }
     if (now >= end_) return {};
+    if (child_) return childLine(running);
     double x = 0, y = 0;
     double roll = uniform(0, 1);
     if (roll < 0.50 && pickTarget(running, x, y)) return line("tap %.2f %.2f", x, y);
@@ -79,6 +86,43 @@ std::string Monkey::next(Scene* running, double now) {
     if (roll < 0.80) return line("tap %.2f %.2f", uniform(0, kWidth), uniform(0, kHeight));
     if (roll < 0.95) return line("wait %.2f", uniform(0.1, 2.5));
     if (roll < 0.98) return "back";
+    inBackground_ = true;
+    return "background";
+}
+
+std::string Monkey::childLine(Scene* running) {
+    double x = 0, y = 0;
+    double roll = uniform(0, 1);
+    if (roll < 0.35 && pickTarget(running, x, y)) return line("tap %.2f %.2f", x, y);
+    if (roll < 0.55) {
+        // A hold, on something the scene shows or anywhere, sometimes wandering a little.
+        if (roll >= 0.47 || !pickTarget(running, x, y)) {
+            x = uniform(0, kWidth);
+            y = uniform(0, kHeight);
+        }
+        std::string down = line("down %.2f %.2f", x, y);
+        pending_.push_back(line("wait %.2f", uniform(0.3, 4.0)));
+        if (chance(0.3)) {
+            x += uniform(-20, 20);
+            y += uniform(-20, 20);
+            pending_.push_back(line("move %.2f %.2f", x, y));
+        }
+        pending_.push_back(line("up %.2f %.2f", x, y));
+        return down;
+    }
+    if (roll < 0.67 && pickTarget(running, x, y)) {
+        // A burst of fast taps on one place.
+        int taps = std::uniform_int_distribution<int>(2, 8)(random_);
+        for (int i = 1; i < taps; ++i)
+            pending_.push_back(line("tap %.2f %.2f", x, y));
+        return line("tap %.2f %.2f", x, y);
+    }
+    if (roll < 0.80 && pickTarget(running, x, y))
+        return line("drag %.2f %.2f %.2f %.2f %.2f", x, y, uniform(0, kWidth), uniform(0, kHeight),
+                    uniform(0.1, 1.5));
+    if (roll < 0.88) return line("tap %.2f %.2f", uniform(0, kWidth), uniform(0, kHeight));
+    if (roll < 0.97) return line("wait %.2f", uniform(0.1, 2.5));
+    if (roll < 0.99) return "back";
     inBackground_ = true;
     return "background";
 }

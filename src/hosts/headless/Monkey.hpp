@@ -15,7 +15,9 @@ class Scene;
 // its log replays the run exactly.
 class Monkey {
   public:
-    Monkey(uint32_t seed, double seconds);
+    // A `child` monkey plays as a small child does with a parental gate in front of every way
+    // out (family mode): besides taps and drags, holds of 0.3 to 4 s and bursts of fast taps.
+    Monkey(uint32_t seed, double seconds, bool child = false);
 
     // The lines that start every run (how the simulated host answers).
     std::vector<std::string> prelude();
@@ -28,9 +30,14 @@ class Monkey {
     // The centre, in design points, of a random visible node with a size that lies on screen.
     bool pickTarget(Scene* scene, double& x, double& y);
 
+    std::string childLine(Scene* running);
+
     std::mt19937 random_;
     double end_;
+    bool child_;
     bool inBackground_ = false;
+    // The rest of a gesture that takes several lines (a hold, a burst of taps).
+    std::vector<std::string> pending_;
 };
 
 // Watches for the state a child cannot leave: input switched off, no transition and no action

@@ -104,7 +104,8 @@ class Runner : public ScriptTarget {
     void frames(long n) override;
     // Random play for `seconds` of simulated time; every line played is written to `log`.
     // Returns the number of freezes seen.
-    int playMonkey(uint32_t seed, double seconds, std::ostream* log);
+    // A `child` monkey (family mode) also holds and taps fast, as the parental gate's child does.
+    int playMonkey(uint32_t seed, double seconds, bool child, std::ostream* log);
     // One line a frame: simulated time and the loop thread's CPU milliseconds for the frame.
     void recordFrameTimes(std::ofstream* out) { frameTimes_ = out; }
 
@@ -179,8 +180,8 @@ void Runner::frames(long n) {
     }
 }
 
-int Runner::playMonkey(uint32_t seed, double seconds, std::ostream* log) {
-    Monkey monkey(seed, Stage::instance().getTotalTime() + seconds);
+int Runner::playMonkey(uint32_t seed, double seconds, bool child, std::ostream* log) {
+    Monkey monkey(seed, Stage::instance().getTotalTime() + seconds, child);
     FreezeWatch watch;
     freezeWatch_ = &watch;
     std::vector<std::string> lines = monkey.prelude();
@@ -392,7 +393,8 @@ int runHeadless(int argc, char** argv) {
                 return 2;
             }
             log << "# replay: --seed " << opt.shared.files.seed << " --window " << opt.shared.window
-                << (opt.scene.empty() ? "" : " --scene " + opt.scene) << '\n';
+                << (opt.scene.empty() ? "" : " --scene " + opt.scene)
+                << (opt.shared.family ? " --family" : "") << '\n';
             for (const ScriptCommand& cmd : commands) {
                 log << cmd.name;
                 for (const std::string& arg : cmd.args)
@@ -401,8 +403,8 @@ int runHeadless(int argc, char** argv) {
             }
         }
         long startMb = peakMemoryMb();
-        freezes =
-            runner.playMonkey(opt.shared.files.seed, opt.monkey, log.is_open() ? &log : nullptr);
+        freezes = runner.playMonkey(opt.shared.files.seed, opt.monkey, opt.shared.family,
+                                    log.is_open() ? &log : nullptr);
         std::fprintf(stderr,
                      "monkey: peak memory %ld MB after launch, %ld MB at the end (textures cached: "
                      "%zu MB)\n",

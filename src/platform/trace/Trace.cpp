@@ -125,6 +125,10 @@ void Trace::url(std::string_view url, bool accepted) {
     event("url", {{"url", url}, {"accepted", accepted}});
 }
 
+void Trace::leave(std::string_view way, bool passed, std::string_view why) {
+    event("leave", {{"way", way}, {"passed", passed}, {"why", why}});
+}
+
 void Trace::kvBool(std::string_view key, bool value) {
     event("kv", {{"key", key}, {"type", "bool"}, {"value", value}});
 }

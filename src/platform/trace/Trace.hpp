@@ -40,6 +40,8 @@ class Trace {
     void host(std::string_view method, std::string_view sig, const nlohmann::json& args,
               std::optional<bool> ret);
     void url(std::string_view url, bool accepted);
+    // A way out of the app met a parental gate: which one, whether it let it pass and why.
+    void leave(std::string_view way, bool passed, std::string_view why);
     void kvBool(std::string_view key, bool value);
     void kvInt(std::string_view key, int64_t value);
     void kvFloat(std::string_view key, float value);

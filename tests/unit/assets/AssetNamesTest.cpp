@@ -38,7 +38,8 @@ const std::set<std::string> kWrittenAtRunTime = {"Photo_%d.png",
                                                  "StikerToSave_2.png",
                                                  "hand_1.png",
                                                  "Leghand_1.png",
-                                                 "Saved_Image.png"};
+                                                 "Saved_Image.png",
+                                                 "album/Photo_%d.png"};
 
 struct Pattern {
     std::vector<std::pair<int, int>> ranges;

@@ -150,6 +150,34 @@ void pill(cairo_t* cr, const Job& j) {
         text(cr, label, j.width * 0.58, j.height * 0.47, j.height * 0.36, pal::white);
 }
 
+// The parental gate's pictures. Every word card looks alike and every key looks alike, so only
+// reading tells them apart: no colour or shape a child could match.
+void gateWord(cairo_t* cr, const Job& j) {
+    static const char* const kWords[10] = {"zero", "one", "two",   "three", "four",
+                                           "five", "six", "seven", "eight", "nine"};
+    const double w = j.width, h = j.height;
+    roundRect(cr, 4, 4, w - 8, h - 8, h * 0.25);
+    fillOutline(cr, pal::cream, 3);
+    text(cr, kWords[std::clamp(at(j, 0, 0), 0, 9)], w / 2, h / 2, h * 0.5, pal::plum, false);
+}
+
+void gateKey(cairo_t* cr, const Job& j) {
+    const double c = std::min(j.width, j.height) / 2.0;
+    roundButton(cr, j.width / 2.0, j.height / 2.0 - 2, c - 4, hue(param(j, "hue", 4)));
+    text(cr, std::to_string(std::clamp(at(j, 0, 0), 0, 9)), j.width / 2.0, j.height / 2.0 - 2,
+         c * 0.95, pal::white);
+}
+
+void gateSlot(cairo_t* cr, const Job& j) {
+    const double w = j.width, h = j.height;
+    roundRect(cr, 4, 4, w - 8, h - 8, h * 0.2);
+    set(cr, pal::white, 0.55);
+    cairo_fill_preserve(cr);
+    set(cr, pal::plum, 0.6);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+}
+
 void card(cairo_t* cr, const Job& j) {
     const int a = at(j, 0, 1);
     const double w = j.width, h = j.height;
@@ -427,7 +455,8 @@ const RegisterPicture r1("background", background), r2("splash", splash), r3("ti
     r7("pill", pill), r8("card", card), r9("style", stylePicture), r10("panel", panel),
     r11("dimmer", dimmer), r12("star", starFamily), r13("loading", loading), r14("slider", slider),
     r15("arrowhint", arrowHint), r16("circlehint", circleHint), r17("pointer", pointer),
-    r18("taphere", tapHere), r19("dot", dot), r20("pstar", pstar), r21("bar", bar);
+    r18("taphere", tapHere), r19("dot", dot), r20("pstar", pstar), r21("bar", bar),
+    r22("gateword", gateWord), r23("gatekey", gateKey), r24("gateslot", gateSlot);
 
 }  // namespace
 }  // namespace assetgen
