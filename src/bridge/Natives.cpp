@@ -1,11 +1,12 @@
 #include "bridge/Natives.hpp"
 
-#include <charconv>
 #include <cmath>
+#include <system_error>
 
 #include "BuildSettings.hpp"
 #include "app/Globals.hpp"
 #include "bridge/CommanBridge.hpp"
+#include "platform/core/FromChars.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Registry.hpp"
 #include "platform/core/Stage.hpp"
@@ -67,7 +68,7 @@ void registerBridgeNatives() {
         float height = 0;
         if (arg) {
             const char* end = arg->data() + arg->size();
-            auto [ptr, ec] = std::from_chars(arg->data(), end, height);
+            auto [ptr, ec] = fromChars(arg->data(), end, height);
             if (ec != std::errc() || ptr != end) height = std::nanf("");
         }
         natives::resetviewscale(height);

@@ -1,7 +1,9 @@
 #include "hosts/common/StrictText.hpp"
 
-#include <charconv>
 #include <cmath>
+#include <system_error>
+
+#include "platform/core/FromChars.hpp"
 
 namespace lumi {
 
@@ -10,7 +12,7 @@ bool parseNumber(const std::string& text, double& value) {
     const char* begin = text.data();
     const char* end = text.data() + text.size();
     if (*begin == '+') ++begin;
-    auto [ptr, ec] = std::from_chars(begin, end, value);
+    auto [ptr, ec] = fromChars(begin, end, value);
     return ec == std::errc() && ptr == end && std::isfinite(value);
 }
 

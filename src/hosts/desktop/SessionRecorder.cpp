@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/core/FromChars.hpp"
 #include "platform/core/Log.hpp"
 
 namespace lumi {
@@ -19,7 +20,7 @@ std::string shortest(T value) {
 // As the runner reads a number: a double.
 double readBack(const std::string& text) {
     double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
+    fromChars(text.data(), text.data() + text.size(), value);
     return value;
 }
 

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/FromChars.hpp"
+
 namespace lumi {
 
 namespace {
@@ -15,7 +17,7 @@ nlohmann::json floatJson(float value) {
     auto [end, error] = std::to_chars(text, text + sizeof text, value);
     if (error != std::errc()) return value;
     double shortest = 0;
-    std::from_chars(text, end, shortest);
+    fromChars(text, end, shortest);
     return shortest;
 }
 

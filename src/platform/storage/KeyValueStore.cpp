@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/FromChars.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Stage.hpp"
 #include "platform/storage/FileUtils.hpp"
@@ -50,7 +51,7 @@ double widenFloat(float v) {
     char buffer[32];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
     double wide = v;
-    if (ec == std::errc()) std::from_chars(buffer, end, wide);
+    if (ec == std::errc()) fromChars(buffer, end, wide);
     return wide;
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/FromChars.hpp"
+
 namespace lumi {
 
 namespace {
@@ -67,7 +69,7 @@ std::optional<int64_t> parseInteger(std::string_view text) {
 std::optional<double> parseReal(std::string_view text) {
     text = numberBody(text);
     double v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    auto [end, ec] = fromChars(text.data(), text.data() + text.size(), v);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return v;
 }

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/FromChars.hpp"
 #include "platform/core/Log.hpp"
 
 namespace lumi {
@@ -16,7 +17,7 @@ double floatForJson(float value) {
     char buffer[32];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     double out = value;
-    if (ec == std::errc()) std::from_chars(buffer, end, out);
+    if (ec == std::errc()) fromChars(buffer, end, out);
     return out;
 }
 
