@@ -9,8 +9,6 @@ using namespace lumi;
 
 namespace {
 
-constexpr int kDone = 10;
-constexpr float kNextToolDelay = 1.0f;
 // Past this x a slot or a node is parked off-screen.
 constexpr float kParkedX = 9000;
 
