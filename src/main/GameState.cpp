@@ -5,11 +5,13 @@
 #include "decoration/DecorationGlobals.hpp"
 #include "makeup/MakeupGlobals.hpp"
 #include "nails/NailGlobals.hpp"
+#include "nails/NailPaint.hpp"
 
 void resetGameState() {
     resetShellGlobals();
     resetMakeupGlobals();
     resetNailGlobals();
+    isAnyPopupOpen = 0;
     resetDecorationGlobals();
     CommanBridge::startNewRun();
 }

@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "nails/NailPaint.hpp"
 #include "platform/core/Inspection.hpp"
 
 int32_t Which_Nail = 1;
@@ -36,7 +35,6 @@ void resetNailGlobals() {
     std::fill(std::begin(Leg_is_Visbal), std::end(Leg_is_Visbal), false);
     std::fill(std::begin(Nail_texture), std::end(Nail_texture), 0);
     std::fill(std::begin(Leg_Nail_texture), std::end(Leg_Nail_texture), 0);
-    isAnyPopupOpen = 0;
 }
 
 void registerNailGlobals() {
