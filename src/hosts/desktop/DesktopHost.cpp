@@ -82,8 +82,8 @@ bool isBackKey(SDL_Keycode key) {
 
 class Window {
   public:
-    Window(SDL_Window* window, std::unique_ptr<SdlGLContext> context)
-        : window_(window), context_(std::move(context)) {}
+    Window(SDL_Window* window, std::unique_ptr<SdlGLContext> context, Size windowed)
+        : window_(window), context_(std::move(context)), windowed_(windowed) {}
     ~Window() {
         context_.reset();
         if (window_) SDL_DestroyWindow(window_);
@@ -102,13 +102,21 @@ class Window {
     }
     void toggleFullscreen() {
         bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-        if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             log("desktop", std::string("cannot change full screen: ") + SDL_GetError());
+            return;
+        }
+        // A window that was opened full screen has the screen's size to go back to.
+        if (full) {
+            SDL_SetWindowSize(window_, int(windowed_.width), int(windowed_.height));
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
     }
 
   private:
     SDL_Window* window_;
     std::unique_ptr<SdlGLContext> context_;
+    Size windowed_;
 };
 
 // The pack's icon on the window; without one the desktop's default stays.
@@ -135,10 +143,16 @@ std::unique_ptr<Window> openWindow(Size wanted, bool fullscreen, const GLContext
     SdlGLContext::requestAttributes(attrs);
     Uint32 flags =
         SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
-    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Made at the screen's size as well: without a window manager to grow it, full screen would
+    // otherwise leave a window of the windowed size that believes it fills the screen.
+    SDL_Rect bounds{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(wanted.width),
+                    int(wanted.height)};
+    if (fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_GetDisplayBounds(0, &bounds);
+    }
     SDL_Window* window =
-        SDL_CreateWindow("Lumivelle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         int(wanted.width), int(wanted.height), flags);
+        SDL_CreateWindow("Lumivelle", bounds.x, bounds.y, bounds.w, bounds.h, flags);
     if (!window) {
         std::cerr << "lumivelle: cannot open a window: " << SDL_GetError() << '\n';
         return nullptr;
@@ -154,7 +168,7 @@ std::unique_ptr<Window> openWindow(Size wanted, bool fullscreen, const GLContext
     // Round buttons stay round: the design's aspect, with bars, whatever the window's shape.
     context->keepAspect(Stage::instance().getDesignResolution());
     setIcon(window);
-    return std::make_unique<Window>(window, std::move(context));
+    return std::make_unique<Window>(window, std::move(context), wanted);
 }
 
 // The window changed size (full screen, the player, a window manager): the picture follows.
