@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <png.h>
@@ -331,6 +332,35 @@ bool askWindowToClose(const std::string& display, const std::string& xauthority,
     return sent != 0;
 }
 
+// The size of the icon a window shows (its _NET_WM_ICON's first picture), or nothing.
+std::optional<std::pair<long, long>> windowIconSize(const std::string& display,
+                                                    const std::string& xauthority,
+                                                    unsigned long window) {
+    std::optional<std::string> previous;
+    if (const char* v = std::getenv("XAUTHORITY")) previous = v;
+    setenv("XAUTHORITY", xauthority.c_str(), 1);
+    Display* d = XOpenDisplay(display.c_str());
+    if (previous)
+        setenv("XAUTHORITY", previous->c_str(), 1);
+    else
+        unsetenv("XAUTHORITY");
+    if (!d) return std::nullopt;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::pair<long, long>> size;
+    if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_ICON", False), 0, 2, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32 && count == 2) {
+        const long* values = reinterpret_cast<const long*>(data);
+        size = std::make_pair(values[0], values[1]);
+    }
+    if (data) XFree(data);
+    XCloseDisplay(d);
+    return size;
+}
+
 // An X server of its own for the test: `xvfb-run` around a shell that reports the display and
 // then waits for its input to close, so the server goes away with this object, or with the test
 // process if it dies.
@@ -542,6 +572,9 @@ TEST_F(DesktopWindow, FullScreenKeepsTheAspectWithBarsAndMinimisingPauses) {
     ASSERT_TRUE(waitFor(30s, [&] { return traceShowsScene(trace, "Main_Screen"); }))
         << gameOutput();
     std::this_thread::sleep_for(4s);
+    // The pack's icon.
+    EXPECT_EQ(windowIconSize(screen.display(), screen.xauthority(), std::stoul(window)),
+              std::make_pair(256L, 256L));
 
     // 768 x 1024 scaled to the screen's 800 rows: 600 x 800, 340 columns of bar on each side.
     constexpr int kLeft = 340, kWidth = 600, kHeight = 800;
