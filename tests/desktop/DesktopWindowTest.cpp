@@ -635,6 +635,20 @@ TEST_F(DesktopWindow, FullScreenKeepsTheAspectWithBarsAndMinimisingPauses) {
     std::optional<int> code = game.wait(15s);
     ASSERT_TRUE(code) << "closing the window did not end the program\n" << gameOutput();
     EXPECT_EQ(*code, 0) << gameOutput();
+
+    // The touches went through the bars as design points: the runner, stretching nothing at the
+    // picture's size, replays them to the chooser.
+    std::vector<std::string> replay = {LUMIVELLE,  "--headless",
+                                       "--script", recording.string(),
+                                       "--trace",  (dir / "replay.jsonl").string(),
+                                       "--data",   (dir / "replay-data").string()};
+    for (const std::string& word : shellWords(header.substr(10)))
+        replay.push_back(word);
+    Child runner(replay, Environment(), {-1, -1, (dir / "replay-stderr.txt").string()});
+    std::optional<int> replayCode = runner.wait(120s);
+    ASSERT_TRUE(replayCode) << "the replay did not finish";
+    EXPECT_EQ(*replayCode, 0) << readFile(dir / "replay-stderr.txt");
+    EXPECT_TRUE(traceShowsScene(dir / "replay.jsonl", "Level_Screen"));
 }
 
 }  // namespace
