@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <png.h>
@@ -41,6 +42,8 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr const char* kScreen = "-screen 0 800x1100x24";
+// A landscape screen: the portrait game fills it with bars on both sides.
+constexpr const char* kWideScreen = "-screen 0 1280x800x24";
 
 std::optional<std::string> findProgram(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -329,12 +332,41 @@ bool askWindowToClose(const std::string& display, const std::string& xauthority,
     return sent != 0;
 }
 
+// The size of the icon a window shows (its _NET_WM_ICON's first picture), or nothing.
+std::optional<std::pair<long, long>> windowIconSize(const std::string& display,
+                                                    const std::string& xauthority,
+                                                    unsigned long window) {
+    std::optional<std::string> previous;
+    if (const char* v = std::getenv("XAUTHORITY")) previous = v;
+    setenv("XAUTHORITY", xauthority.c_str(), 1);
+    Display* d = XOpenDisplay(display.c_str());
+    if (previous)
+        setenv("XAUTHORITY", previous->c_str(), 1);
+    else
+        unsetenv("XAUTHORITY");
+    if (!d) return std::nullopt;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::pair<long, long>> size;
+    if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_ICON", False), 0, 2, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32 && count == 2) {
+        const long* values = reinterpret_cast<const long*>(data);
+        size = std::make_pair(values[0], values[1]);
+    }
+    if (data) XFree(data);
+    XCloseDisplay(d);
+    return size;
+}
+
 // An X server of its own for the test: `xvfb-run` around a shell that reports the display and
 // then waits for its input to close, so the server goes away with this object, or with the test
 // process if it dies.
 class VirtualScreen {
   public:
-    explicit VirtualScreen(const Environment& env) {
+    explicit VirtualScreen(const Environment& env, const char* screen = kScreen) {
         int in[2], out[2];
         if (pipe2(in, O_CLOEXEC) != 0) return;
         if (pipe2(out, O_CLOEXEC) != 0) {
@@ -342,7 +374,7 @@ class VirtualScreen {
             close(in[1]);
             return;
         }
-        server_.emplace(std::vector<std::string>{"xvfb-run", "-a", "-s", kScreen, "sh", "-c",
+        server_.emplace(std::vector<std::string>{"xvfb-run", "-a", "-s", screen, "sh", "-c",
                                                  "echo \"$DISPLAY\"; echo \"$XAUTHORITY\"; "
                                                  "exec cat >/dev/null"},
                         env, Child::Io{in[0], out[1], {}});
@@ -418,9 +450,10 @@ TEST_F(DesktopWindow, PlayLeadsToTheChooserAndTheRecordingReplaysHeadless) {
 #endif
 
     const fs::path trace = dir / "trace.jsonl", recording = dir / "session.script";
-    std::vector<std::string> args = {LUMIVELLE,     "--data",           (dir / "data").string(),
-                                     "--record",    recording.string(), "--trace",
-                                     trace.string()};
+    // A window of the design's size rather than full screen.
+    std::vector<std::string> args = {LUMIVELLE,      "--data",           (dir / "data").string(),
+                                     "--record",     recording.string(), "--trace",
+                                     trace.string(), "--window",         "768x1024"};
     Child game(args, env, {-1, -1, (dir / "stderr.txt").string()});
     ASSERT_TRUE(game.started());
     auto gameOutput = [&] { return "lumivelle said:\n" + readFile(dir / "stderr.txt"); };
@@ -506,6 +539,118 @@ TEST_F(DesktopWindow, PlayLeadsToTheChooserAndTheRecordingReplaysHeadless) {
             << readFile(recording);
 }
 
+// Without --window the game fills the screen; on a landscape screen the portrait picture keeps
+// its shape between two black bars, a click on a bar is no touch, a click on the picture lands
+// where it is drawn, and hiding the window (as minimising does) pauses the music and the effects
+// until it is back.
+TEST_F(DesktopWindow, FullScreenKeepsTheAspectWithBarsAndMinimisingPauses) {
+    Environment env;
+    VirtualScreen screen(env, kWideScreen);
+    ASSERT_TRUE(screen.ready()) << "xvfb-run gave no display";
+    env.set("DISPLAY", screen.display());
+    env.set("XAUTHORITY", screen.xauthority());
+    env.set("SDL_AUDIODRIVER", "dummy");
+#if defined(__SANITIZE_ADDRESS__)
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
+#endif
+    const fs::path trace = dir / "trace.jsonl", recording = dir / "session.script";
+    Child game({LUMIVELLE, "--data", (dir / "data").string(), "--trace", trace.string(), "--record",
+                recording.string()},
+               env, {-1, -1, (dir / "stderr.txt").string()});
+    ASSERT_TRUE(game.started());
+    auto gameOutput = [&] { return "lumivelle said:\n" + readFile(dir / "stderr.txt"); };
+
+    std::string window;
+    ASSERT_TRUE(waitFor(20s, [&] {
+        if (!game.running()) return true;
+        auto found = capture({"xdotool", "search", "--name", "^Lumivelle$"}, env);
+        if (found && !found->empty()) window = found->substr(0, found->find('\n'));
+        return !window.empty();
+    }));
+    ASSERT_FALSE(window.empty()) << "no window appeared\n" << gameOutput();
+    ASSERT_TRUE(waitFor(30s, [&] { return traceShowsScene(trace, "Main_Screen"); }))
+        << gameOutput();
+    std::this_thread::sleep_for(4s);
+    // The pack's icon.
+    EXPECT_EQ(windowIconSize(screen.display(), screen.xauthority(), std::stoul(window)),
+              std::make_pair(256L, 256L));
+
+    // 768 x 1024 scaled to the screen's 800 rows: 600 x 800, 340 columns of bar on each side.
+    constexpr int kLeft = 340, kWidth = 600, kHeight = 800;
+    const fs::path dump = dir / "screen.xwd";
+    ASSERT_TRUE(capture({"xwd", "-root", "-silent", "-out", dump.string()}, env));
+    std::optional<Image> shot = readXwd(dump);
+    ASSERT_TRUE(shot) << "unreadable xwd dump";
+    ASSERT_EQ(shot->width, 1280);
+    EXPECT_TRUE(writePng(fs::path(LUMI_TEST_OUTPUT_DIR) / "desktop_fullscreen.png", *shot));
+    auto litColumn = [&](int x) {
+        size_t lit = 0;
+        for (int y = 0; y < shot->height; ++y) {
+            const uint8_t* p = &shot->rgb[(size_t(y) * shot->width + x) * 3];
+            if (p[0] | p[1] | p[2]) ++lit;
+        }
+        return lit;
+    };
+    for (int x : {0, kLeft - 1, kLeft + kWidth, 1279})
+        EXPECT_EQ(litColumn(x), 0u) << "column " << x << " is no bar";
+    for (int x : {kLeft, kLeft + kWidth / 2, kLeft + kWidth - 1})
+        EXPECT_GT(litColumn(x), size_t(shot->height) * 9 / 10) << "column " << x;
+
+    // The recording replays at the picture's size.
+    std::string header = readFile(recording);
+    header = header.substr(0, header.find('\n'));
+    EXPECT_NE(header.find("--window 600x800"), std::string::npos) << header;
+
+    // On a bar, where the play button would be if the picture were stretched: nothing.
+    std::string y = std::to_string(kHeight - 102 * kHeight / 1024);
+    ASSERT_TRUE(capture(
+        {"xdotool", "mousemove", "--window", window, std::to_string(1100), y, "click", "1"}, env));
+    EXPECT_FALSE(waitFor(2s, [&] { return traceShowsScene(trace, "Level_Screen"); }));
+    // The play button where the picture shows it.
+    std::string x = std::to_string(kLeft + 557 * kWidth / 768);
+    bool chooser = false;
+    for (auto end = Clock::now() + 30s; !chooser && Clock::now() < end;) {
+        ASSERT_TRUE(capture({"xdotool", "mousemove", "--window", window, x, y, "click", "1"}, env));
+        chooser = waitFor(3s, [&] { return traceShowsScene(trace, "Level_Screen"); });
+    }
+    ASSERT_TRUE(chooser) << "the play button did not lead to the chooser\n" << gameOutput();
+
+    auto count = [&](const std::string& ev, const std::string& op) {
+        size_t n = 0;
+        for (const auto& e : readTrace(trace))
+            if (e.value("ev", "") == ev && e.value("op", "") == op) ++n;
+        return n;
+    };
+    ASSERT_EQ(count("music", "pause"), 0u);
+    ASSERT_TRUE(capture({"xdotool", "windowunmap", window}, env));
+    EXPECT_TRUE(waitFor(5s, [&] { return count("music", "pause") == 1; })) << gameOutput();
+    EXPECT_EQ(count("effects", "pause"), 1u);
+    EXPECT_EQ(count("music", "resume"), 0u);
+    ASSERT_TRUE(capture({"xdotool", "windowmap", window}, env));
+    EXPECT_TRUE(waitFor(5s, [&] { return count("music", "resume") == 1; })) << gameOutput();
+    EXPECT_EQ(count("effects", "resume"), 1u);
+
+    ASSERT_TRUE(askWindowToClose(screen.display(), screen.xauthority(), std::stoul(window)));
+    std::optional<int> code = game.wait(15s);
+    ASSERT_TRUE(code) << "closing the window did not end the program\n" << gameOutput();
+    EXPECT_EQ(*code, 0) << gameOutput();
+
+    // The touches went through the bars as design points: the runner, stretching nothing at the
+    // picture's size, replays them to the chooser.
+    std::vector<std::string> replay = {LUMIVELLE,  "--headless",
+                                       "--script", recording.string(),
+                                       "--trace",  (dir / "replay.jsonl").string(),
+                                       "--data",   (dir / "replay-data").string()};
+    for (const std::string& word : shellWords(header.substr(10)))
+        replay.push_back(word);
+    Child runner(replay, Environment(), {-1, -1, (dir / "replay-stderr.txt").string()});
+    std::optional<int> replayCode = runner.wait(120s);
+    ASSERT_TRUE(replayCode) << "the replay did not finish";
+    EXPECT_EQ(*replayCode, 0) << readFile(dir / "replay-stderr.txt");
+    EXPECT_TRUE(traceShowsScene(dir / "replay.jsonl", "Level_Screen"));
+}
+
 bool traceHas(const fs::path& trace, const std::string& ev, const std::string& field,
               const std::string& value) {
     for (const auto& e : readTrace(trace))
@@ -527,8 +672,9 @@ TEST_F(DesktopWindow, FamilyCameraKeepsThePictureAndTheGateHoldsTheShare) {
     env.set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
 #endif
     const fs::path trace = dir / "trace.jsonl";
-    Child game({LUMIVELLE, "--data", (dir / "data").string(), "--trace", trace.string()}, env,
-               {-1, -1, (dir / "stderr.txt").string()});
+    Child game({LUMIVELLE, "--data", (dir / "data").string(), "--trace", trace.string(), "--window",
+                "768x1024"},
+               env, {-1, -1, (dir / "stderr.txt").string()});
     ASSERT_TRUE(game.started());
     auto gameOutput = [&] { return "lumivelle said:\n" + readFile(dir / "stderr.txt"); };
     std::string window;

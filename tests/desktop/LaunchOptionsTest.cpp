@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "hosts/common/LaunchOptions.hpp"
@@ -58,6 +61,64 @@ TEST(LaunchOptions, WindowShrinksToTheScreenKeepingItsAspect) {
             EXPECT_LE(fitted.height, c.bounds.height);
         }
     }
+}
+
+TEST(LaunchOptions, LetterboxKeepsThePictureShapeCentredBetweenBars) {
+    const struct {
+        Size surface, picture;
+        Rect expected;
+    } cases[] = {
+        {{768, 1024}, {768, 1024}, {0, 0, 768, 1024}},     // the design size: no bars
+        {{1280, 800}, {768, 1024}, {340, 0, 600, 800}},    // landscape: bars left and right
+        {{1920, 1080}, {768, 1024}, {555, 0, 810, 1080}},  // 810 is 1080 * 3/4
+        {{800, 1100}, {768, 1024}, {0, 16, 800, 1067}},    // taller: bars above and below
+        {{1281, 800}, {768, 1024}, {340, 0, 600, 800}},    // an odd bar pixel goes right
+        {{3, 1000}, {768, 1024}, {0, 498, 3, 4}},
+        {{1280, 800}, {0, 0}, {0, 0, 1280, 800}},  // no aspect to keep: stretched
+        {{0, 0}, {768, 1024}, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        Rect r = letterbox(c.surface, c.picture);
+        EXPECT_EQ(r, c.expected) << c.surface.width << "x" << c.surface.height;
+    }
+}
+
+TEST(LaunchOptions, APressOnABarIsNoTouchAndADragOntoOneIsHeldAtTheEdge) {
+    const Rect picture{340, 0, 600, 800};
+    const struct {
+        Vec2 window;
+        bool down;
+        std::optional<Vec2> expected;
+    } cases[] = {
+        {{340, 0}, false, Vec2{0, 0}},       {{939, 799}, false, Vec2{599, 799}},
+        {{640, 400}, false, Vec2{300, 400}}, {{339, 400}, false, std::nullopt},
+        {{940, 400}, false, std::nullopt},   {{640, 800}, false, std::nullopt},
+        {{100, 400}, true, Vec2{0, 400}},    {{1200, -5}, true, Vec2{600, 0}},
+        {{640, 900}, true, Vec2{300, 800}},  {{640, 400}, true, Vec2{300, 400}},
+    };
+    for (const auto& c : cases) {
+        std::optional<Vec2> p = pointerInPicture(c.window, picture, c.down);
+        ASSERT_EQ(p.has_value(), c.expected.has_value()) << c.window.x << "," << c.window.y;
+        if (p) {
+            EXPECT_EQ(*p, *c.expected) << c.window.x << "," << c.window.y;
+        }
+    }
+}
+
+// The build tree's pack wins over an installed one beside the same program.
+TEST(LaunchOptions, TheProgramFindsThePackOfItsOwnTree) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("lumi-assetdir-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "bin");
+    EXPECT_EQ(assetDirectoryBeside((root / "bin").string()), (root / "bin/../assets").string());
+    fs::create_directories(root / "share/lumivelle");
+    EXPECT_EQ(assetDirectoryBeside((root / "bin").string()), (root / "share/lumivelle").string());
+    fs::create_directories(root / "bin/assets");
+    EXPECT_EQ(assetDirectoryBeside((root / "bin").string()), (root / "bin/assets").string());
+    fs::create_directories(root / "assets");
+    EXPECT_EQ(assetDirectoryBeside((root / "bin").string()), (root / "assets").string());
+    fs::remove_all(root);
 }
 
 class StoreOptions : public testing::StorageFixture {

@@ -1,5 +1,6 @@
 #include "hosts/common/LaunchOptions.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -32,8 +33,11 @@ std::string executableDir() {
 
 std::string defaultAssetDirectory() {
     if (const char* env = std::getenv("LUMI_ASSETS"); env && *env) return env;
-    std::string dir = executableDir();
-    for (const char* candidate : {"/../assets", "/assets"}) {
+    return assetDirectoryBeside(executableDir());
+}
+
+std::string assetDirectoryBeside(const std::string& dir) {
+    for (const char* candidate : {"/../assets", "/assets", "/../share/lumivelle"}) {
         std::error_code ec;
         fs::path p = fs::path(dir + candidate);
         if (fs::is_directory(p, ec)) return fs::canonical(p, ec).string();
@@ -59,6 +63,28 @@ Size fitWithin(Size wanted, Size bounds) {
         std::min(double(bounds.width) / wanted.width, double(bounds.height) / wanted.height);
     return {float(std::max(1.0, std::floor(wanted.width * scale))),
             float(std::max(1.0, std::floor(wanted.height * scale)))};
+}
+
+Rect letterbox(Size surface, Size picture) {
+    if (surface.width < 1 || surface.height < 1 || picture.width <= 0 || picture.height <= 0)
+        return {0, 0, surface.width, surface.height};
+    double scale =
+        std::min(double(surface.width) / picture.width, double(surface.height) / picture.height);
+    double w = std::clamp(std::round(picture.width * scale), 1.0, double(surface.width));
+    double h = std::clamp(std::round(picture.height * scale), 1.0, double(surface.height));
+    double x = std::floor((surface.width - w) / 2), y = std::floor((surface.height - h) / 2);
+    return {float(x), float(y), float(w), float(h)};
+}
+
+std::optional<Vec2> pointerInPicture(Vec2 window, const Rect& picture, bool down) {
+    Vec2 p = window - picture.origin;
+    if (down) {
+        return Vec2{std::clamp(p.x, 0.0f, picture.size.width),
+                    std::clamp(p.y, 0.0f, picture.size.height)};
+    }
+    if (p.x < 0 || p.y < 0 || p.x >= picture.size.width || p.y >= picture.size.height)
+        return std::nullopt;
+    return p;
 }
 
 bool applyStoreValue(const std::string& setting, std::string& error) {

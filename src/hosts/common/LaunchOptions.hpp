@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,11 @@ namespace lumi {
 // What a host needs to start the game the same way the runner does. Free of SDL, so any host can
 // share it.
 
-// $LUMI_ASSETS when set, else the pack generated next to the program.
+// $LUMI_ASSETS when set, else the pack of the program's own tree: generated beside it in the
+// build tree (exe/../assets, exe/assets), or installed with it (exe/../share/lumivelle).
 std::string defaultAssetDirectory();
+// The same lookup for a program in `exeDir`, without the environment.
+std::string assetDirectoryBeside(const std::string& exeDir);
 
 // "WxH" in whole pixels, each side 1 to 16384.
 bool parseWindowSize(const std::string& text, Size& size);
@@ -24,6 +28,17 @@ bool parseWindowSize(const std::string& text, Size& size);
 // The largest size with the aspect of `wanted` that fits `bounds`, in whole pixels; `wanted`
 // itself when it fits. An empty bounds (unknown screen) leaves `wanted` as it is.
 Size fitWithin(Size wanted, Size bounds);
+
+// The largest rectangle with the aspect of `picture` centred in `surface`, in whole pixels,
+// origin top-left: what a window that keeps the picture's aspect fills; bars are left on two
+// sides. The whole surface when either is empty.
+Rect letterbox(Size surface, Size picture);
+
+// A pointer position in window pixels (origin top-left) as a position in the picture, or nothing.
+// A press on a bar is not a touch (`down` false); the move or release of a touch that is down is
+// held at the picture's edge, so a drag that runs onto a bar goes on and its release still ends
+// the touch.
+std::optional<Vec2> pointerInPicture(Vec2 window, const Rect& picture, bool down);
 
 // Writes "KEY=TYPE:VALUE" (TYPE bool, int or float) into the key-value store and flushes it.
 // False, with a message for the player, when the text is malformed.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "platform/core/Random.hpp"
 #include "platform/core/Stage.hpp"
 #include "platform/host/Host.hpp"
+#include "platform/render/Png.hpp"
 #include "platform/render/RenderThreads.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/storage/FileUtils.hpp"
@@ -38,6 +40,12 @@ struct Options {
     std::string record;
 };
 
+// The id the menu entry, the icon and the metainfo are installed under; the window names
+// itself so, so that a desktop shows the entry's icon for it.
+constexpr const char* kDesktopId = "org.lumivelle.Lumivelle";
+// The window's icon, from the pack.
+constexpr const char* kIconFile = "Icon.png";
+
 // A stall longer than this (a modal dialog, a slow frame) is not caught up with a burst of
 // frames: the loop carries on from the present.
 constexpr double kMaxLagSeconds = 0.25;
@@ -49,7 +57,7 @@ Size drawableSize(SDL_Window* window) {
 }
 
 // SDL reports the mouse in window coordinates, which are not pixels on a high-density screen.
-Vec2 toPixels(SDL_Window* window, int x, int y) {
+Vec2 toDrawable(SDL_Window* window, int x, int y) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     Size drawable = drawableSize(window);
@@ -74,8 +82,8 @@ bool isBackKey(SDL_Keycode key) {
 
 class Window {
   public:
-    Window(SDL_Window* window, std::unique_ptr<SdlGLContext> context)
-        : window_(window), context_(std::move(context)) {}
+    Window(SDL_Window* window, std::unique_ptr<SdlGLContext> context, Size windowed)
+        : window_(window), context_(std::move(context)), windowed_(windowed) {}
     ~Window() {
         context_.reset();
         if (window_) SDL_DestroyWindow(window_);
@@ -85,21 +93,66 @@ class Window {
 
     SDL_Window* sdl() const { return window_; }
     SdlGLContext& context() const { return *context_; }
+    // The size of the picture frames fill: the stage's window size.
+    Size pictureSize() const { return context_->pictureInWindow().size; }
+    // A pointer position as the game's window pixels (the picture's), or nothing (see
+    // pointerInPicture).
+    std::optional<Vec2> toPicture(int x, int y, bool down) const {
+        return pointerInPicture(toDrawable(window_, x, y), context_->pictureInWindow(), down);
+    }
+    void toggleFullscreen() {
+        bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+        if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            log("desktop", std::string("cannot change full screen: ") + SDL_GetError());
+            return;
+        }
+        // A window that was opened full screen has the screen's size to go back to.
+        if (full) {
+            SDL_SetWindowSize(window_, int(windowed_.width), int(windowed_.height));
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
 
   private:
     SDL_Window* window_;
     std::unique_ptr<SdlGLContext> context_;
+    Size windowed_;
 };
 
-// Null, with the reason on stderr, when there is no display or no OpenGL ES 2 for it.
-std::unique_ptr<Window> openWindow(Size wanted, const GLContextAttrs& attrs) {
+// The pack's icon on the window; without one the desktop's default stays.
+void setIcon(SDL_Window* window) {
+    Image icon;
+    std::string reason;
+    if (!decodePngFile(FileUtils::instance().fullPathForFilename(kIconFile), false, icon, reason)) {
+        log("desktop", "no window icon: " + reason);
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+// Null, with the reason on stderr, when there is no display or no OpenGL ES 2 for it. Full
+// screen covers the display; the size is then the window's when full screen is left (F11).
+std::unique_ptr<Window> openWindow(Size wanted, bool fullscreen, const GLContextAttrs& attrs) {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
         wanted = fitWithin(wanted, {float(usable.w), float(usable.h)});
     SdlGLContext::requestAttributes(attrs);
-    SDL_Window* window = SDL_CreateWindow(
-        "Lumivelle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(wanted.width),
-        int(wanted.height), SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+    // Made at the screen's size as well: without a window manager to grow it, full screen would
+    // otherwise leave a window of the windowed size that believes it fills the screen.
+    SDL_Rect bounds{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(wanted.width),
+                    int(wanted.height)};
+    if (fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_GetDisplayBounds(0, &bounds);
+    }
+    SDL_Window* window =
+        SDL_CreateWindow("Lumivelle", bounds.x, bounds.y, bounds.w, bounds.h, flags);
     if (!window) {
         std::cerr << "lumivelle: cannot open a window: " << SDL_GetError() << '\n';
         return nullptr;
@@ -112,21 +165,28 @@ std::unique_ptr<Window> openWindow(Size wanted, const GLContextAttrs& attrs) {
     }
     // Vsync where the driver offers it; the loop paces itself either way.
     SDL_GL_SetSwapInterval(1);
-    return std::make_unique<Window>(window, std::move(context));
+    // Round buttons stay round: the design's aspect, with bars, whatever the window's shape.
+    context->keepAspect(Stage::instance().getDesignResolution());
+    setIcon(window);
+    return std::make_unique<Window>(window, std::move(context), wanted);
 }
 
-// The window is made at a fixed size, but a window manager may impose another.
-void resized(SDL_Window* window) {
+// The window changed size (full screen, the player, a window manager): the picture follows.
+void resized(const Window& window) {
     Stage& stage = Stage::instance();
-    Size drawable = drawableSize(window);
-    if (drawable == stage.getWindowSize()) return;
-    logf("desktop", "the window became %gx%g pixels; a recording replays at its first size",
-         double(drawable.width), double(drawable.height));
-    stage.setWindowSize(drawable);
+    Size picture = window.pictureSize();
+    if (picture == stage.getWindowSize()) return;
+    Size drawable = drawableSize(window.sdl());
+    logf("desktop",
+         "the window became %gx%g pixels, the picture %gx%g; a recording replays at its first "
+         "size",
+         double(drawable.width), double(drawable.height), double(picture.width),
+         double(picture.height));
+    stage.setWindowSize(picture);
 }
 
 // False when the session ends (the window closed, the app quit).
-bool handleEvent(const SDL_Event& e, SDL_Window* window, DesktopLoop& loop) {
+bool handleEvent(const SDL_Event& e, Window& window, DesktopLoop& loop) {
     InputQueue& input = loop.input();
     switch (e.type) {
         case SDL_QUIT:
@@ -156,17 +216,20 @@ bool handleEvent(const SDL_Event& e, SDL_Window* window, DesktopLoop& loop) {
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT)
-                input.pointerPressed(toPixels(window, e.button.x, e.button.y));
+                if (auto p = window.toPicture(e.button.x, e.button.y, false))
+                    input.pointerPressed(*p);
             break;
         case SDL_MOUSEMOTION:
-            input.pointerMoved(toPixels(window, e.motion.x, e.motion.y));
+            if (auto p = window.toPicture(e.motion.x, e.motion.y, true)) input.pointerMoved(*p);
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT)
-                input.pointerReleased(toPixels(window, e.button.x, e.button.y));
+                if (auto p = window.toPicture(e.button.x, e.button.y, true))
+                    input.pointerReleased(*p);
             break;
         case SDL_KEYDOWN:
             if (isBackKey(e.key.keysym.sym) && !e.key.repeat) loop.backPressed();
+            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) window.toggleFullscreen();
             break;
         case SDL_KEYUP:
             if (isBackKey(e.key.keysym.sym)) input.backReleased();
@@ -178,7 +241,7 @@ bool handleEvent(const SDL_Event& e, SDL_Window* window, DesktopLoop& loop) {
 }
 
 // Steps the loop once per frame interval of real time until the session ends.
-void run(SDL_Window* window, DesktopLoop& loop) {
+void run(Window& window, DesktopLoop& loop) {
     Stage& stage = Stage::instance();
     const double frequency = double(SDL_GetPerformanceFrequency());
     auto now = [frequency] { return double(SDL_GetPerformanceCounter()) / frequency; };
@@ -207,7 +270,8 @@ int runDesktop(int argc, char** argv) {
     Options opt;
     opt.shared.family = build::kFamilyModeInWindow;
     addSharedLaunchOptions(cli, opt.shared,
-                           "window size in pixels, WxH (made smaller to fit the screen)");
+                           "open a window of WxH pixels (made smaller to fit the screen) instead "
+                           "of full screen");
     cli.add_option("--record", opt.record, "write the session as a runner script here");
     try {
         cli.parse(argc, argv);
@@ -216,6 +280,8 @@ int runDesktop(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
 
+    // Full screen unless a window size is asked for; F11 switches either way.
+    const bool fullscreen = cli.count("--window") == 0;
     Size wanted;
     if (!parseWindowSize(opt.shared.window, wanted)) {
         std::cerr << "lumivelle: --window takes WxH in pixels, got '" << opt.shared.window << "'\n";
@@ -233,6 +299,8 @@ int runDesktop(int argc, char** argv) {
     // Under X11 SDL's OpenGL ES goes through GLX unless told otherwise, and GLX has no ES
     // visual on some servers (Xvfb among them); EGL works everywhere.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", kDesktopId, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "lumivelle: no display: " << SDL_GetError() << '\n';
         return 1;
@@ -250,13 +318,13 @@ int runDesktop(int argc, char** argv) {
         RenderThreadsStop stopThreads;
         app->initGLContextAttrs();
         app->setLaunchSwitch(kFamilyModeSwitch, opt.shared.family);
-        std::unique_ptr<Window> window = openWindow(wanted, app->getGLContextAttrs());
+        std::unique_ptr<Window> window = openWindow(wanted, fullscreen, app->getGLContextAttrs());
         if (!window) {
             SDL_Quit();
             return 1;
         }
         Stage& stage = Stage::instance();
-        stage.setWindowSize(drawableSize(window->sdl()));
+        stage.setWindowSize(window->pictureSize());
         auto renderer = std::make_unique<Renderer>(window->context());
         stage.setFrameRenderer(renderer.get());
         AudioEngine::instance().setBackend(SdlMixerAudioBackend::open());
@@ -278,7 +346,7 @@ int runDesktop(int argc, char** argv) {
             std::cerr << "lumivelle: launch failed\n";
             status = 1;
         } else {
-            run(window->sdl(), loop);
+            run(*window, loop);
         }
 
         recorder.close();

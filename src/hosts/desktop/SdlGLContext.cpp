@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "hosts/common/LaunchOptions.hpp"
 #include "platform/core/Log.hpp"
 
 namespace lumi {
@@ -63,6 +64,20 @@ int SdlGLContext::getHeight() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     return h;
+}
+
+Rect SdlGLContext::pictureInWindow() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return letterbox({float(w), float(h)}, aspect_);
+}
+
+GLContext::Picture SdlGLContext::getPicture() const {
+    int h = getHeight();
+    Rect r = pictureInWindow();
+    // GL counts rows from the bottom.
+    return {int(r.origin.x), h - int(r.origin.y + r.size.height), int(r.size.width),
+            int(r.size.height)};
 }
 
 }  // namespace lumi

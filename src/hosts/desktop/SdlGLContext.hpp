@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/core/Application.hpp"
+#include "platform/core/Types.hpp"
 #include "platform/render/GLContext.hpp"
 
 struct SDL_Window;
@@ -10,7 +11,7 @@ struct SDL_Window;
 namespace lumi {
 
 // The OpenGL ES 2 context of an SDL window; frames go to the window surface (framebuffer 0),
-// whose size is the window's drawable size in pixels.
+// whose size is the window's drawable size in pixels, or to the part of it that keeps an aspect.
 class SdlGLContext final : public GLContext {
   public:
     // Asks for OpenGL ES 2 with the application's pixel format. Call before the window is made:
@@ -26,6 +27,12 @@ class SdlGLContext final : public GLContext {
     int getWidth() const override;
     int getHeight() const override;
     uint32_t getDefaultFramebuffer() const override { return 0; }
+    // Frames keep the aspect of `aspect`, centred, with bars on two sides; an empty size
+    // stretches them over the whole surface.
+    void keepAspect(Size aspect) { aspect_ = aspect; }
+    // The picture in window pixels, origin top-left.
+    Rect pictureInWindow() const;
+    Picture getPicture() const override;
 
   private:
     SdlGLContext(SDL_Window* window, void* context) : window_(window), context_(context) {}
@@ -33,6 +40,7 @@ class SdlGLContext final : public GLContext {
     SDL_Window* window_;
     void* context_;
     bool reportedFailure_ = false;
+    Size aspect_;
 };
 
 }  // namespace lumi

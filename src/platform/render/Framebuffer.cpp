@@ -15,14 +15,16 @@ bool readFramebuffer(Image& out) {
         log("gl", "no GL context to read the frame from");
         return false;
     }
-    int w = context->getWidth(), h = context->getHeight();
+    // The picture without the bars a window may show around it.
+    const GLContext::Picture picture = context->getPicture();
+    int w = picture.width, h = picture.height;
     size_t row = size_t(w) * 4;
     std::vector<uint8_t> pixels(row * size_t(h));
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, context->getDefaultFramebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(picture.x, picture.y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     // GL's first row is the bottom one.
     std::vector<uint8_t> swap(row);

@@ -24,6 +24,12 @@ class GLContext {
     // Framebuffer size in pixels.
     virtual int getWidth() const = 0;
     virtual int getHeight() const = 0;
+    // The part of the framebuffer a frame fills, in GL pixels (origin bottom-left): all of it,
+    // unless a window keeps the picture's aspect and leaves bars around it.
+    struct Picture {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    virtual Picture getPicture() const { return {0, 0, getWidth(), getHeight()}; }
     // The framebuffer frames are drawn into (0 for a window surface).
     virtual uint32_t getDefaultFramebuffer() const = 0;
     // Whether the frame about to be drawn uses the stencil (clipping); called with the default

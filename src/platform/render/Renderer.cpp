@@ -211,7 +211,9 @@ void Renderer::drawFrame(const FrameView& view) {
     stats_ = {};
     clip_ = {};
     glBindFramebuffer(GL_FRAMEBUFFER, context_.getDefaultFramebuffer());
-    glViewport(0, 0, context_.getWidth(), context_.getHeight());
+    // The clear covers the bars around the picture too; drawing keeps to the picture.
+    const GLContext::Picture picture = context_.getPicture();
+    glViewport(picture.x, picture.y, picture.width, picture.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);

@@ -450,13 +450,40 @@ void bar(cairo_t* cr, const Job& j) {
     }
 }
 
+// The program's icon: the girl on a glossy candy tile. Drawn at 256 px and scaled, so the small
+// sizes of a desktop menu keep the same proportions and outline.
+void appIcon(cairo_t* cr, const Job& j) {
+    const double k = std::min(j.width, j.height) / 256.0;
+    cairo_scale(cr, k, k);
+    roundRect(cr, 12, 12, 232, 232, 56);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 12, 0, 244);
+    const Rgb top = lighter(pal::pink, 0.25), bottom = pal::lilac;
+    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    girl(cr, 128, 118, 0.56, pal::mint, 1);
+    cairo_restore(cr);
+    set(cr, pal::plum);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    shine(cr, 60, 40, 26, 9, 0.5);
+    sparkle(cr, 206, 58, 22, pal::white);
+    heart(cr, 46, 206, 16);
+    fillOutline(cr, pal::pink, 3);
+}
+
 const RegisterPicture r1("background", background), r2("splash", splash), r3("title", title),
     r4("sparkle", sparkleFamily), r5("character", character), r6("button", button),
     r7("pill", pill), r8("card", card), r9("style", stylePicture), r10("panel", panel),
     r11("dimmer", dimmer), r12("star", starFamily), r13("loading", loading), r14("slider", slider),
     r15("arrowhint", arrowHint), r16("circlehint", circleHint), r17("pointer", pointer),
     r18("taphere", tapHere), r19("dot", dot), r20("pstar", pstar), r21("bar", bar),
-    r22("gateword", gateWord), r23("gatekey", gateKey), r24("gateslot", gateSlot);
+    r22("gateword", gateWord), r23("gatekey", gateKey), r24("gateslot", gateSlot),
+    r25("appicon", appIcon);
 
 }  // namespace
 }  // namespace assetgen
