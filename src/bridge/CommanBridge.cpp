@@ -121,6 +121,9 @@ void CommanBridge::initAdsora() {
 }
 
 void CommanBridge::loadAdsora() {
+    // In family mode no interstitial is asked for, and a banner is a way out of the game that
+    // no gate can stand in front of: a tap on it is the plug-in's, not the game's.
+    if (isFamilyMode()) return;
     Ads::instance().cache(kInterstitial);
     Ads::instance().cache(kBanner);
 }
@@ -203,7 +206,7 @@ void CommanBridge::rewardAdFailed() {
 
 // The plug-in calls these on its own thread; their work runs on the loop.
 void CommanBridge::onAdReceived(const std::string& placement) {
-    if (placement != kBanner) return;
+    if (placement != kBanner || isFamilyMode()) return;
     Stage::instance().runOnLoop([this] {
         Ads::instance().show(kBanner);
         float height = Ads::instance().getBannerHeight();
@@ -219,7 +222,7 @@ void CommanBridge::onAdReceived(const std::string& placement) {
 }
 
 void CommanBridge::onAdFailed(const std::string& placement) {
-    if (placement != kBanner) return;
+    if (placement != kBanner || isFamilyMode()) return;
     Stage::instance().runOnLoop([this] { loadBanner(); });
 }
 

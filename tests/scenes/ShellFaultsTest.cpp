@@ -159,6 +159,15 @@ TEST_F(ShellFaultsTest, FamilyModeAsksForNoInterstitialAndNoPrompt) {
     EXPECT_EQ(r.readJson("globals.json")["isFamilyMode"], true);
 }
 
+TEST_F(ShellFaultsTest, FamilyModeShowsNoBanner) {
+    RunResult r = play("family_banner.script", {"--family"});
+    for (const auto& ad : r.events("ad"))
+        EXPECT_EQ(ad["op"], "init") << ad.dump();
+    EXPECT_EQ(hostCalls(r, "BannerLoad"), 0);
+    EXPECT_EQ(hostCalls(r, "BannerUnLoad"), 0);
+    EXPECT_EQ(r.readJson("store.json")["AdScaleRatio"], 1.0) << "nothing squeezes the scene";
+}
+
 TEST_F(ShellFaultsTest, FamilyModeGateOpensNothingForTapsOrHolds) {
     RunResult r = play("family_more_apps.script", {"--scene", "Main_Screen", "--family"});
     EXPECT_EQ(nodesOfClass(r.readJson("gate.json"), "ParentalGate").size(), 1u);
