@@ -701,21 +701,44 @@ TEST_F(DesktopWindow, FamilyCameraKeepsThePictureAndTheGateHoldsTheShare) {
         chooser = waitFor(3s, [&] { return traceShowsScene(trace, "Level_Screen"); });
     }
     ASSERT_TRUE(chooser) << gameOutput();
-    std::this_thread::sleep_for(2500ms);
-    ASSERT_TRUE(click(384, 512));  // the first card: the face spa
-    ASSERT_TRUE(waitFor(10s, [&] { return traceShowsScene(trace, "Hair_Spa"); })) << gameOutput();
-    std::this_thread::sleep_for(2s);
+    // The desktop clock runs one frame interval a drawn frame, so a loaded machine runs it slower
+    // than the wall clock: every step waits for what the game says, never for a set time.
+    bool spa = false;
+    for (auto end = Clock::now() + 45s; !spa && Clock::now() < end;) {
+        ASSERT_TRUE(click(384, 512));  // the first card: the face spa
+        spa = waitFor(3s, [&] { return traceShowsScene(trace, "Hair_Spa"); });
+    }
+    ASSERT_TRUE(spa) << gameOutput();
+    auto inputOnInSpa = [&] {
+        bool inSpa = false;
+        for (const auto& e : readTrace(trace)) {
+            if (e.value("ev", "") == "scene") inSpa = e.value("name", "") == "Hair_Spa";
+            if (inSpa && e.value("ev", "") == "input" && e.value("enabled", false)) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor(20s, inputOnInSpa)) << gameOutput();
+    auto taps = [&] {
+        int n = 0;
+        for (const auto& e : readTrace(trace))
+            if (e.value("ev", "") == "effect" && e.value("file", "") == "tap button.mp3") ++n;
+        return n;
+    };
 
-    // The panel's toggle, then its camera once it has slid out (a slow machine may need another
-    // try: the toggle then closes and opens again).
+    // The panel's toggle: opening it plays its tap twice, closing it once. Then its camera, once
+    // the panel takes touches again.
     bool kept = false;
-    for (int tries = 0; !kept && tries < 3; ++tries) {
+    for (auto end = Clock::now() + 60s; !kept && Clock::now() < end;) {
+        int before = taps();
         ASSERT_TRUE(click(84, 962));
-        std::this_thread::sleep_for(1200ms);
-        ASSERT_TRUE(click(342, 962));
-        kept = waitFor(4s, [&] { return traceHas(trace, "capture", "name", "album/Photo_1.png"); });
-        if (!kept) {
-            ASSERT_TRUE(click(84, 962));
+        if (!waitFor(3s, [&] { return taps() > before; })) continue;
+        std::this_thread::sleep_for(300ms);
+        if (taps() - before < 2) continue;  // it was open and closed: the next click opens it
+        for (int tries = 0; !kept && tries < 5; ++tries) {
+            std::this_thread::sleep_for(700ms);
+            ASSERT_TRUE(click(342, 962));
+            kept = waitFor(3s,
+                           [&] { return traceHas(trace, "capture", "name", "album/Photo_1.png"); });
         }
     }
     ASSERT_TRUE(kept) << "the camera kept no picture\n" << gameOutput();
