@@ -77,11 +77,7 @@ bool DecorationScene::init() {
 
 void DecorationScene::addPicture(int index) {
     const DecorationPicture& p = table_.pictures[size_t(index)];
-    Sprite* sprite = Sprite::create(picture(p));
-    sprite->setPosition(layout::point(p.position.x, p.position.y));
-    sprite->setScale(layout::rx(), layout::ry());
-    addChild(sprite, p.z);
-    pictures_[size_t(index)] = sprite;
+    pictures_[size_t(index)] = layout::addPicture(this, picture(p), p.position, p.z);
 }
 
 void DecorationScene::captureBarePicture() {
@@ -103,8 +99,7 @@ void DecorationScene::captureBarePicture() {
 void DecorationScene::buildPanel() {
     const float s = layout::scale();
     side_panel_ = Sprite::create("makeup_side_panel.png");
-    side_panel_->setPosition(layout::point(1500, 545));
-    side_panel_->setScale(layout::rx(), layout::ry());
+    layout::place(side_panel_, {1500, 545});
     addChild(side_panel_, 90);
     side_panel_->runAction(
         Sequence::create(DelayTime::create(0.8f),

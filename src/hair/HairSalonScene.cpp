@@ -145,30 +145,25 @@ bool HairSalonScene::init() {
     bg->setPosition(layout::point(384, 512));
     addChild(bg);
     panel_bar = Sprite::create("Panel.png");
-    panel_bar->setScale(layout::rx(), layout::ry());
-    panel_bar->setPosition(layout::point(384, -10));
+    layout::place(panel_bar, {384, -10});
     panel_bar->setAnchorPoint({0.5f, 0});
     panel_bar->setGlobalZOrder(20);
     addChild(panel_bar);
     body = Sprite::create("hair_body.png");
-    body->setScale(layout::rx(), layout::ry());
-    body->setPosition(layout::point(368, 445));
+    layout::place(body, {368, 445});
     addChild(body);
     hair = Sprite::create(layout::format(table_.hairPattern, 1));
-    hair->setScale(layout::rx(), layout::ry());
-    hair->setPosition(layout::point(370, 525));
+    layout::place(hair, {370, 525});
     addChild(hair);
     cream = Sprite::create("flow_Creem.png");
-    cream->setScale(layout::rx(), layout::ry());
-    cream->setPosition(layout::point(362, 613));
+    layout::place(cream, {362, 613});
     cream->setOpacity(0);
     addChild(cream);
 
     buildPanel();
 
     hand_hint = Sprite::create("hand_indigation.png");
-    hand_hint->setScale(layout::rx(), layout::ry());
-    hand_hint->setPosition(layout::point(370, 521));
+    layout::place(hand_hint, {370, 521});
     hand_hint->setVisible(false);
     hand_hint->setGlobalZOrder(500);
     addChild(hand_hint);
@@ -350,20 +345,13 @@ void HairSalonScene::onTouchesMoved(const std::vector<Touch*>& touches, Event*) 
     }
 }
 
-void HairSalonScene::playRubSound(const char* file) {
-    if (rub_busy) return;
-    rub_busy = true;
-    play(file);
-    later(&HairSalonScene::rub_Sound, 0.5f, "rub_Sound");
-}
-
 void HairSalonScene::rubConditioner(Vec2 p) {
     showHeld(kCream, true);
     held[kCream]->setPosition(p);
     tip->setPosition(p.x - 40, p.y + 70);
     stopAndHide(hand_hint);
     if (!layout::overlaps(tip, cream) || cream->getOpacity() == 255) return;
-    playRubSound("soap rub.mp3");
+    rub_sound.play(this, "soap rub.mp3");
     if (cream->getOpacity() < 250) {
         cream->setOpacity(uint8_t(cream->getOpacity() + 1));
         return;
@@ -487,7 +475,7 @@ void HairSalonScene::spray(Vec2 p) {
     tip->setPosition(p.x - 40, p.y + 70);
     if (!layout::overlaps(tip, cream) || cream->getTag() == kSprayDone) return;
     stopAndHide(hand_hint);
-    playRubSound("hair move sound.mp3");
+    rub_sound.play(this, "hair move sound.mp3");
     if (cream->getTag() < 250) {
         cream->setTag(cream->getTag() + 1);
         return;
@@ -515,11 +503,7 @@ void HairSalonScene::dropOnCustomer(Vec2 p) {
     item->setPosition(circle_hint->getPosition());
     layout::park(circle_hint);
     circle_hint->setVisible(false);
-    if (!voice_busy) {
-        voice_busy = true;
-        later(&HairSalonScene::sound_true, 2.0f, "sound_true");
-        play(kFragranceLine);
-    }
+    praise.play(this, kFragranceLine, 2.0f);
     later(&HairSalonScene::Touch_true, 0.5f, "Touch_true");
     if (tool_no < kFirstFinish) {
         tool_stage = 9;
@@ -530,7 +514,7 @@ void HairSalonScene::dropOnCustomer(Vec2 p) {
         later(&HairSalonScene::hand_indigatiom, 0.5f, "hand_indigatiom");
     } else {
         tool_stage = kLastStage;
-        voice_busy = false;
+        praise.clear();
         hair_frame = 20;
         rendum_Sound();
         finish_particle->setPosition(item->getPosition());
@@ -783,17 +767,13 @@ void HairSalonScene::hand_indigatiom(float) {
 }
 
 void HairSalonScene::rendum_Sound() {
-    if (voice_busy) return;
+    if (praise.busy()) return;
+    // The draw is taken even for a frame that says nothing.
     const uint32_t r = Random::instance().next32();
-    if (hair_frame < 19) {
-        voice_busy = true;
-        later(&HairSalonScene::sound_true, 5.0f, "sound_true");
-        play(kPraise[r % 6]);
-    } else if (hair_frame == 20) {
-        voice_busy = true;
-        later(&HairSalonScene::sound_true, 5.0f, "sound_true");
-        play(kClosingPraise[r % 5]);
-    }
+    if (hair_frame < 19)
+        praise.play(this, kPraise[r % 6]);
+    else if (hair_frame == 20)
+        praise.play(this, kClosingPraise[r % 5]);
 }
 
 void HairSalonScene::showToolParticle(float) {
@@ -811,14 +791,6 @@ void HairSalonScene::hint_again(float) {
 
 void HairSalonScene::Touch_true(float) {
     touch_locked = false;
-}
-
-void HairSalonScene::rub_Sound(float) {
-    rub_busy = false;
-}
-
-void HairSalonScene::sound_true(float) {
-    voice_busy = false;
 }
 
 void HairSalonScene::showHeld(int i, bool inHand) {

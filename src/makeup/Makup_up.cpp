@@ -73,7 +73,6 @@ constexpr const char* kVoices[StyleScene::kVoiceChoices] = {
     "its much better now.mp3", "wow.mp3",         nullptr};
 
 constexpr float kListGap = 50;
-constexpr Vec2 kListAway{800, 60};
 // Opacity 254 looks like 255 but marks a button of another page: only 255 takes a tap.
 constexpr uint8_t kOnPage = 255;
 constexpr uint8_t kOffPage = 254;
@@ -102,8 +101,7 @@ bool Makup_up::init() {
     addSceneTouchListener(this)->onTouchesCancelled = nullptr;
 
     background_ = Sprite::create("Hair_Spa_bg.png");
-    background_->setScale(rx, ry);
-    background_->setPosition(layout::point(384, 512));
+    layout::place(background_, {384, 512});
     addChild(background_);
     ParticleSystem* shine = ParticleSystem::create("bgshine.plist");
     shine->setPosition(layout::point(384, 512));
@@ -142,25 +140,21 @@ bool Makup_up::init() {
         button_positions_[c] = layout::point(kCategories[c].buttonPosition);
 
     eye_background_ = Sprite::create("mack_Eye_Back.png");
-    eye_background_->setScale(rx, ry);
-    eye_background_->setPosition(layout::point(342, 585));
+    layout::place(eye_background_, {342, 585});
     addChild(eye_background_);
     addItemLayer(kEyeballs);
     character_ = Sprite::create("macup_char_1.png");
-    character_->setScale(rx, ry);
-    character_->setPosition(layout::point(370, 464));
+    layout::place(character_, {370, 464});
     addChild(character_);
     for (int c : kLayersAboveCharacter)
         addItemLayer(c);
 
     bottom_bar_ = Sprite::create("Panel.png");
-    bottom_bar_->setScale(rx, ry);
-    bottom_bar_->setPosition(layout::point(384, 23));
+    layout::place(bottom_bar_, {384, 23});
     addChild(bottom_bar_);
 
     side_panel_ = Sprite::create("makeup_side_Panal.png");
-    side_panel_->setPosition(layout::point(1100, 630));
-    side_panel_->setScale(rx, ry);
+    layout::place(side_panel_, {1100, 630});
     addChild(side_panel_);
     side_panel_->runAction(
         Sequence::create(DelayTime::create(2.0f),
@@ -173,12 +167,11 @@ bool Makup_up::init() {
         button->setPosition(button_positions_[c]);
         pages_[kCategories[c].page]->addChild(button);
         buttons_[c] = button;
-        lists_[c] =
-            buildItemList(side_panel_, "makup_panel_%d_%d.png", c + 1, kListGap, entries_[c]);
+        buildItemList(lists_[c], side_panel_, "makup_panel_%d_%d.png", c + 1, kListGap);
     }
 
     current_category_ = 0;
-    showScrolling(lists_[0]);
+    lists_[0].show();
     startPulse(buttons_[0], 1.5f);
 
     settings_panel_ = SettingPanel::addTo(this, 100);
@@ -255,13 +248,12 @@ void Makup_up::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
 
 bool Makup_up::pickItem(Vec2 end, Vec2 world) {
     const int c = current_category_;
-    const int i = tappedEntry(began_point_, end, world, side_panel_, lists_[c], entries_[c],
-                              selected_index_ + 1);
+    const int i = lists_[c].tapped(began_point_, end, world, selected_index_ + 1);
     if (i == 0) return false;
 
     const MakeupCategory& cat = kCategories[c];
     selected_index_ = i - 1;
-    entries_[c][i - 1]->runAction(layout::pressBounce());
+    lists_[c].items[i - 1]->runAction(layout::pressBounce());
     *cat.counter = i;
     if (cat.dressUpMirror) *cat.dressUpMirror = 1.0f;
     used_[c] = true;
@@ -284,10 +276,10 @@ void Makup_up::switchCategory(Vec2 end) {
 
         buttons_[current_category_]->stopAllActions();
         startPulse(buttons_[b], 0);
-        lists_[current_category_]->setPosition(kListAway);
+        lists_[current_category_].sendAway();
         current_category_ = b;
         selected_index_ = -1;
-        showScrolling(lists_[b]);
+        lists_[b].show();
         matchSliderTo(slider_, item_layers_[b]);
         slider_->setValue(MakeUpItemColor[b + 1]);
         return;
