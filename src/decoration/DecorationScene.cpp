@@ -98,9 +98,7 @@ void DecorationScene::captureBarePicture() {
 
 void DecorationScene::buildPanel() {
     const float s = layout::scale();
-    side_panel_ = Sprite::create("makeup_side_panel.png");
-    layout::place(side_panel_, {1500, 545});
-    addChild(side_panel_, 90);
+    side_panel_ = layout::addPicture(this, "makeup_side_panel.png", {1500, 545}, 90);
     side_panel_->runAction(
         Sequence::create(DelayTime::create(0.8f),
                          EaseBackIn::create(MoveTo::create(0.6f, layout::point(700, 545)))));

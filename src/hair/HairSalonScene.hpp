@@ -55,13 +55,19 @@ class HairSalonScene : public lumi::Layer {
     void spray(lumi::Vec2 p);
     void dropOnCustomer(lumi::Vec2 p);
     void fingerStroke(lumi::Vec2 p, lumi::Vec2 world);
+    void moveTool(lumi::Vec2 p, lumi::Vec2 world);
     void putDown();
+    // `step_no` moves on to the guidance step after the one `tool` finishes.
+    void finishStep(int tool);
     bool completeStroke(lumi::Sprite* arrow, lumi::Sprite* const (&points)[3]);
     void showHair();
     void placeSecondArrow(const StrokeEntry& e);
     // Item `i` in the hand (its panel icon hidden) or back on the panel (the hand's copy hidden).
     void showHeld(int i, bool inHand);
     void later(void (HairSalonScene::*callback)(float), float delay, const char* key);
+    void combHint();
+    void bandOrPinHint();
+    void bandCircleHint();
     void loopHand(lumi::Sprite* hand, lumi::Vec2 start, float startTime,
                   const std::vector<lumi::Vec2>& moves, float moveTime);
 

@@ -124,15 +124,11 @@ bool Dress_up::init() {
     complete_particle_ = layout::completionBurst("ToolComplete.plist");
     addChild(complete_particle_);
 
-    right_panel_ = Sprite::create("makeup_side_panel.png");
-    layout::place(right_panel_, {800, 528});
-    addChild(right_panel_, 101);
+    right_panel_ = layout::addPicture(this, "makeup_side_panel.png", {800, 528}, 101);
     right_panel_->runAction(
         Sequence::create(DelayTime::create(0.8f),
                          EaseBackIn::create(MoveTo::create(0.6f, layout::point(700, 528)))));
-    left_panel_ = Sprite::create("dressup_side_panel2.png");
-    layout::place(left_panel_, {-200, 545});
-    addChild(left_panel_, 101);
+    left_panel_ = layout::addPicture(this, "dressup_side_panel2.png", {-200, 545}, 101);
     left_panel_->runAction(Sequence::create(
         DelayTime::create(0.8f), EaseBackIn::create(MoveTo::create(0.6f, layout::point(67, 545)))));
 

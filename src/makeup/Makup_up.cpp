@@ -100,9 +100,7 @@ bool Makup_up::init() {
     // background under a resting finger) is no tap and does neither.
     addSceneTouchListener(this)->onTouchesCancelled = nullptr;
 
-    background_ = Sprite::create("Hair_Spa_bg.png");
-    layout::place(background_, {384, 512});
-    addChild(background_);
+    background_ = layout::addPicture(this, "Hair_Spa_bg.png", {384, 512});
     ParticleSystem* shine = ParticleSystem::create("bgshine.plist");
     shine->setPosition(layout::point(384, 512));
     shine->setScale(s);
@@ -139,23 +137,15 @@ bool Makup_up::init() {
     for (int c = 0; c < kCategoryCount; ++c)
         button_positions_[c] = layout::point(kCategories[c].buttonPosition);
 
-    eye_background_ = Sprite::create("mack_Eye_Back.png");
-    layout::place(eye_background_, {342, 585});
-    addChild(eye_background_);
+    eye_background_ = layout::addPicture(this, "mack_Eye_Back.png", {342, 585});
     addItemLayer(kEyeballs);
-    character_ = Sprite::create("macup_char_1.png");
-    layout::place(character_, {370, 464});
-    addChild(character_);
+    character_ = layout::addPicture(this, "macup_char_1.png", {370, 464});
     for (int c : kLayersAboveCharacter)
         addItemLayer(c);
 
-    bottom_bar_ = Sprite::create("Panel.png");
-    layout::place(bottom_bar_, {384, 23});
-    addChild(bottom_bar_);
+    bottom_bar_ = layout::addPicture(this, "Panel.png", {384, 23});
 
-    side_panel_ = Sprite::create("makeup_side_Panal.png");
-    layout::place(side_panel_, {1100, 630});
-    addChild(side_panel_);
+    side_panel_ = layout::addPicture(this, "makeup_side_Panal.png", {1100, 630});
     side_panel_->runAction(
         Sequence::create(DelayTime::create(2.0f),
                          EaseBackIn::create(MoveTo::create(0.6f, layout::point(695, 630)))));
