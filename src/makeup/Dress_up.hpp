@@ -10,7 +10,6 @@
 namespace lumi {
 class Layer;
 class ParticleSystem;
-class ScrollView;
 class Slider;
 class Sprite;
 class Touch;

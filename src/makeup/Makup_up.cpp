@@ -12,7 +12,6 @@
 #include "platform/core/Sprite.hpp"
 #include "platform/input/Touch.hpp"
 #include "platform/particles/ParticleSystem.hpp"
-#include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Slider.hpp"
 #include "shell/SettingPanel.hpp"
 
@@ -121,18 +120,7 @@ bool Makup_up::init() {
     complete_particle_ = layout::completionBurst("New_Event_Complete.plist");
     addChild(complete_particle_);
 
-    right_arrow_ = Sprite::create("LevelDone_next.png");
-    right_arrow_->setScale(0.5f * s);
-    right_arrow_->setPosition(layout::point(716, 70));
-    right_arrow_->setGlobalZOrder(300);
-    addChild(right_arrow_);
-    left_arrow_ = Sprite::create("LevelDone_next.png");
-    left_arrow_->setScale(0.5f * s);
-    left_arrow_->setPosition(layout::point(40, 70));
-    left_arrow_->setFlippedX(true);
-    left_arrow_->setOpacity(kArrowAtEnd);
-    left_arrow_->setGlobalZOrder(300);
-    addChild(left_arrow_);
+    addPageArrows();
 
     for (int c = 0; c < kCategoryCount; ++c)
         button_positions_[c] = layout::point(kCategories[c].buttonPosition);
@@ -177,6 +165,22 @@ bool Makup_up::init() {
     matchSliderTo(slider_, item_layers_[0]);
     slider_->setValue(MakeUpItemColor[1]);
     return true;
+}
+
+void Makup_up::addPageArrows() {
+    const float s = layout::scale();
+    right_arrow_ = Sprite::create("LevelDone_next.png");
+    right_arrow_->setScale(0.5f * s);
+    right_arrow_->setPosition(layout::point(716, 70));
+    right_arrow_->setGlobalZOrder(300);
+    addChild(right_arrow_);
+    left_arrow_ = Sprite::create("LevelDone_next.png");
+    left_arrow_->setScale(0.5f * s);
+    left_arrow_->setPosition(layout::point(40, 70));
+    left_arrow_->setFlippedX(true);
+    left_arrow_->setOpacity(kArrowAtEnd);
+    left_arrow_->setGlobalZOrder(300);
+    addChild(left_arrow_);
 }
 
 void Makup_up::addItemLayer(int c) {

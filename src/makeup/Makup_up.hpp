@@ -10,7 +10,6 @@
 namespace lumi {
 class Layer;
 class ParticleSystem;
-class ScrollView;
 class Slider;
 class Sprite;
 class Touch;
@@ -44,6 +43,7 @@ class Makup_up : public StyleScene {
 
     void addItemLayer(int c);
     void turnPage(int direction);
+    void addPageArrows();
     bool pickItem(lumi::Vec2 end, lumi::Vec2 world);
     void switchCategory(lumi::Vec2 end);
 
