@@ -7,6 +7,7 @@
 #include "platform/actions/Actions.hpp"
 #include "platform/core/Node.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/core/Sprite.hpp"
 #include "platform/input/Touch.hpp"
 #include "platform/particles/ParticleSystem.hpp"
 
@@ -34,6 +35,18 @@ Vec2 point(float x, float y) {
 
 Vec2 point(Vec2 design) {
     return point(design.x, design.y);
+}
+
+void place(Node* node, Vec2 at) {
+    node->setScale(rx(), ry());
+    node->setPosition(point(at));
+}
+
+Sprite* addPicture(Node* parent, const std::string& image, Vec2 at, int z) {
+    Sprite* sprite = Sprite::create(image);
+    place(sprite, at);
+    parent->addChild(sprite, z);
+    return sprite;
 }
 
 Action* pressBounce() {

@@ -8,6 +8,7 @@
 
 namespace lumi {
 class Node;
+class Sprite;
 class Action;
 class ParticleSystem;
 class Touch;
@@ -24,6 +25,10 @@ float scale();
 // A design point placed by the ratios.
 lumi::Vec2 point(float x, float y);
 lumi::Vec2 point(lumi::Vec2 design);
+// A node scaled by the design ratios (rx, ry) and placed at the design point `at`.
+void place(lumi::Node* node, lumi::Vec2 at);
+// A picture placed so, added to `parent` at `z`.
+lumi::Sprite* addPicture(lumi::Node* parent, const std::string& image, lumi::Vec2 at, int z = 0);
 
 // A tapped button's reaction: down to 0.9 of the ratios and back, 0.2 s each.
 lumi::Action* pressBounce();

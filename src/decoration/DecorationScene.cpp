@@ -77,11 +77,7 @@ bool DecorationScene::init() {
 
 void DecorationScene::addPicture(int index) {
     const DecorationPicture& p = table_.pictures[size_t(index)];
-    Sprite* sprite = Sprite::create(picture(p));
-    sprite->setPosition(layout::point(p.position.x, p.position.y));
-    sprite->setScale(layout::rx(), layout::ry());
-    addChild(sprite, p.z);
-    pictures_[size_t(index)] = sprite;
+    pictures_[size_t(index)] = layout::addPicture(this, picture(p), p.position, p.z);
 }
 
 void DecorationScene::captureBarePicture() {
@@ -102,10 +98,7 @@ void DecorationScene::captureBarePicture() {
 
 void DecorationScene::buildPanel() {
     const float s = layout::scale();
-    side_panel_ = Sprite::create("makeup_side_panel.png");
-    side_panel_->setPosition(layout::point(1500, 545));
-    side_panel_->setScale(layout::rx(), layout::ry());
-    addChild(side_panel_, 90);
+    side_panel_ = layout::addPicture(this, "makeup_side_panel.png", {1500, 545}, 90);
     side_panel_->runAction(
         Sequence::create(DelayTime::create(0.8f),
                          EaseBackIn::create(MoveTo::create(0.6f, layout::point(700, 545)))));

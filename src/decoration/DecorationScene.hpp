@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ItemList.hpp"
 #include "nails/DesignSlots.hpp"
-#include "nails/ItemList.hpp"
 #include "nails/LoadingOverlay.hpp"
 #include "platform/core/Layer.hpp"
 #include "platform/core/Types.hpp"

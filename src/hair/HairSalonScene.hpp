@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/SoundCoolDown.hpp"
 #include "hair/HairStrokes.hpp"
 #include "hair/HairStyle.hpp"
 #include "platform/core/Layer.hpp"
@@ -38,8 +39,6 @@ class HairSalonScene : public lumi::Layer {
     void showToolParticle(float dt);
     void hint_again(float dt);
     void Touch_true(float dt);
-    void rub_Sound(float dt);
-    void sound_true(float dt);
 
   protected:
     explicit HairSalonScene(const HairStyleTable& table) : table_(table) {}
@@ -56,16 +55,21 @@ class HairSalonScene : public lumi::Layer {
     void spray(lumi::Vec2 p);
     void dropOnCustomer(lumi::Vec2 p);
     void fingerStroke(lumi::Vec2 p, lumi::Vec2 world);
+    void moveTool(lumi::Vec2 p, lumi::Vec2 world);
     void putDown();
+    // `step_no` moves on to the guidance step after the one `tool` finishes.
+    void finishStep(int tool);
     bool completeStroke(lumi::Sprite* arrow, lumi::Sprite* const (&points)[3]);
     void showHair();
     void placeSecondArrow(const StrokeEntry& e);
     // Item `i` in the hand (its panel icon hidden) or back on the panel (the hand's copy hidden).
     void showHeld(int i, bool inHand);
     void later(void (HairSalonScene::*callback)(float), float delay, const char* key);
+    void combHint();
+    void bandOrPinHint();
+    void bandCircleHint();
     void loopHand(lumi::Sprite* hand, lumi::Vec2 start, float startTime,
                   const std::vector<lumi::Vec2>& moves, float moveTime);
-    void playRubSound(const char* file);
 
     const HairStyleTable& table_;
 
@@ -96,8 +100,8 @@ class HairSalonScene : public lumi::Layer {
     int32_t stroke_no = 0;
     int32_t hair_frame = 0;
     bool touch_locked = false;
-    bool rub_busy = false;
-    bool voice_busy = false;
+    RubSound rub_sound;
+    PraiseVoice praise;
     lumi::ParticleSystem* finish_particle = nullptr;
     lumi::ParticleSystem* shower_particle = nullptr;
     lumi::ParticleSystem* spray_particle = nullptr;

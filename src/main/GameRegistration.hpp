@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers every scene class of the game by name (for the choosers and the runner's --scene),
-// every activity's inspected globals, and the bridge's natives. Called once at launch.
+// Registers the shell's scenes and globals, every activity the build found (its scenes, its
+// inspected globals and its chooser cards) and the bridge's natives. Called once at launch.
 void registerGame();

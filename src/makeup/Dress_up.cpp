@@ -99,8 +99,7 @@ bool Dress_up::init() {
     under_layer_position_ = layout::point(376, 867);
 
     background_ = Sprite::create("Dressup_Bg.png");
-    background_->setScale(rx, ry);
-    background_->setPosition(layout::point(384, 512));
+    layout::place(background_, {384, 512});
     addChild(background_, 0, 1);
 
     character_ = Layer::create();
@@ -125,17 +124,11 @@ bool Dress_up::init() {
     complete_particle_ = layout::completionBurst("ToolComplete.plist");
     addChild(complete_particle_);
 
-    right_panel_ = Sprite::create("makeup_side_panel.png");
-    right_panel_->setPosition(layout::point(800, 528));
-    right_panel_->setScale(rx, ry);
-    addChild(right_panel_, 101);
+    right_panel_ = layout::addPicture(this, "makeup_side_panel.png", {800, 528}, 101);
     right_panel_->runAction(
         Sequence::create(DelayTime::create(0.8f),
                          EaseBackIn::create(MoveTo::create(0.6f, layout::point(700, 528)))));
-    left_panel_ = Sprite::create("dressup_side_panel2.png");
-    left_panel_->setPosition(layout::point(-200, 545));
-    left_panel_->setScale(rx, ry);
-    addChild(left_panel_, 101);
+    left_panel_ = layout::addPicture(this, "dressup_side_panel2.png", {-200, 545}, 101);
     left_panel_->runAction(Sequence::create(
         DelayTime::create(0.8f), EaseBackIn::create(MoveTo::create(0.6f, layout::point(67, 545)))));
 
@@ -148,10 +141,10 @@ bool Dress_up::init() {
         button->runAction(Sequence::create({DelayTime::create(1.0f), DelayTime::create(0.2f * c),
                                             MoveTo::create(0.5f, button_positions_[c])}));
         buttons_[c] = button;
-        lists_[c] = buildItemList(right_panel_, "P2_panel_%d_%d.png", c + 1, kListGap, entries_[c]);
+        buildItemList(lists_[c], right_panel_, "P2_panel_%d_%d.png", c + 1, kListGap);
     }
 
-    lists_[current_category_]->setPosition(Vec2{10, 60});
+    lists_[current_category_].view->setPosition(ItemList::kShown);
     startPulse(buttons_[current_category_], 1.5f);
 
     settings_panel_ = SettingPanel::addTo(this, 1001);
@@ -201,12 +194,11 @@ void Dress_up::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
 
 bool Dress_up::pickItem(Vec2 end, Vec2 world) {
     const int c = current_category_;
-    const int i =
-        tappedEntry(began_point_, end, world, right_panel_, lists_[c], entries_[c], selected_item_);
+    const int i = lists_[c].tapped(began_point_, end, world, selected_item_);
     if (i == 0) return false;
 
     AudioEngine::instance().playEffect("tap button.mp3");
-    entries_[c][i - 1]->runAction(layout::pressBounce());
+    lists_[c].items[i - 1]->runAction(layout::pressBounce());
     selected_item_ = i;
     *kLayers[c].counter = i;
     if (c == kHair) MakeUpItemColor[1] = 1.0f;
@@ -238,10 +230,10 @@ void Dress_up::switchCategory(Vec2 end) {
         AudioEngine::instance().playEffect("tap button.mp3");
         buttons_[current_category_]->stopAllActions();
         startPulse(buttons_[b], 0);
-        lists_[current_category_]->runAction(MoveTo::create(0, kListAway));
+        lists_[current_category_].view->runAction(MoveTo::create(0, kListAway));
         selected_item_ = 0;
         current_category_ = b;
-        showScrolling(lists_[b]);
+        lists_[b].show();
         matchSliderTo(slider_, layers_[b]);
         slider_->setValue(DressUpItemColor[b + 1]);
 

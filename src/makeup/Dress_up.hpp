@@ -10,7 +10,6 @@
 namespace lumi {
 class Layer;
 class ParticleSystem;
-class ScrollView;
 class Slider;
 class Sprite;
 class Touch;
@@ -61,7 +60,6 @@ class Dress_up : public StyleScene {
     SpriteWithHue* layers_[kLayerCount] = {};
     lumi::Sprite* background_ = nullptr;
     lumi::Sprite* buttons_[kCategoryCount] = {};
-    lumi::Sprite* entries_[kCategoryCount][kItemsPerCategory] = {};
     lumi::Sprite* right_panel_ = nullptr;
     lumi::Sprite* left_panel_ = nullptr;
     lumi::Sprite* under_layer_ = nullptr;
@@ -70,6 +68,6 @@ class Dress_up : public StyleScene {
     int32_t current_category_ = 0;
     bool used_[kCategoryCount] = {};
     bool done_ = false;
-    lumi::ScrollView* lists_[kCategoryCount] = {};
+    ItemList lists_[kCategoryCount];
     lumi::ParticleSystem* complete_particle_ = nullptr;
 };

@@ -12,7 +12,6 @@
 #include "platform/core/Sprite.hpp"
 #include "platform/input/Touch.hpp"
 #include "platform/particles/ParticleSystem.hpp"
-#include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Slider.hpp"
 #include "shell/SettingPanel.hpp"
 
@@ -73,7 +72,6 @@ constexpr const char* kVoices[StyleScene::kVoiceChoices] = {
     "its much better now.mp3", "wow.mp3",         nullptr};
 
 constexpr float kListGap = 50;
-constexpr Vec2 kListAway{800, 60};
 // Opacity 254 looks like 255 but marks a button of another page: only 255 takes a tap.
 constexpr uint8_t kOnPage = 255;
 constexpr uint8_t kOffPage = 254;
@@ -101,10 +99,7 @@ bool Makup_up::init() {
     // background under a resting finger) is no tap and does neither.
     addSceneTouchListener(this)->onTouchesCancelled = nullptr;
 
-    background_ = Sprite::create("Hair_Spa_bg.png");
-    background_->setScale(rx, ry);
-    background_->setPosition(layout::point(384, 512));
-    addChild(background_);
+    background_ = layout::addPicture(this, "Hair_Spa_bg.png", {384, 512});
     ParticleSystem* shine = ParticleSystem::create("bgshine.plist");
     shine->setPosition(layout::point(384, 512));
     shine->setScale(s);
@@ -125,43 +120,20 @@ bool Makup_up::init() {
     complete_particle_ = layout::completionBurst("New_Event_Complete.plist");
     addChild(complete_particle_);
 
-    right_arrow_ = Sprite::create("LevelDone_next.png");
-    right_arrow_->setScale(0.5f * s);
-    right_arrow_->setPosition(layout::point(716, 70));
-    right_arrow_->setGlobalZOrder(300);
-    addChild(right_arrow_);
-    left_arrow_ = Sprite::create("LevelDone_next.png");
-    left_arrow_->setScale(0.5f * s);
-    left_arrow_->setPosition(layout::point(40, 70));
-    left_arrow_->setFlippedX(true);
-    left_arrow_->setOpacity(kArrowAtEnd);
-    left_arrow_->setGlobalZOrder(300);
-    addChild(left_arrow_);
+    addPageArrows();
 
     for (int c = 0; c < kCategoryCount; ++c)
         button_positions_[c] = layout::point(kCategories[c].buttonPosition);
 
-    eye_background_ = Sprite::create("mack_Eye_Back.png");
-    eye_background_->setScale(rx, ry);
-    eye_background_->setPosition(layout::point(342, 585));
-    addChild(eye_background_);
+    eye_background_ = layout::addPicture(this, "mack_Eye_Back.png", {342, 585});
     addItemLayer(kEyeballs);
-    character_ = Sprite::create("macup_char_1.png");
-    character_->setScale(rx, ry);
-    character_->setPosition(layout::point(370, 464));
-    addChild(character_);
+    character_ = layout::addPicture(this, "macup_char_1.png", {370, 464});
     for (int c : kLayersAboveCharacter)
         addItemLayer(c);
 
-    bottom_bar_ = Sprite::create("Panel.png");
-    bottom_bar_->setScale(rx, ry);
-    bottom_bar_->setPosition(layout::point(384, 23));
-    addChild(bottom_bar_);
+    bottom_bar_ = layout::addPicture(this, "Panel.png", {384, 23});
 
-    side_panel_ = Sprite::create("makeup_side_Panal.png");
-    side_panel_->setPosition(layout::point(1100, 630));
-    side_panel_->setScale(rx, ry);
-    addChild(side_panel_);
+    side_panel_ = layout::addPicture(this, "makeup_side_Panal.png", {1100, 630});
     side_panel_->runAction(
         Sequence::create(DelayTime::create(2.0f),
                          EaseBackIn::create(MoveTo::create(0.6f, layout::point(695, 630)))));
@@ -173,12 +145,11 @@ bool Makup_up::init() {
         button->setPosition(button_positions_[c]);
         pages_[kCategories[c].page]->addChild(button);
         buttons_[c] = button;
-        lists_[c] =
-            buildItemList(side_panel_, "makup_panel_%d_%d.png", c + 1, kListGap, entries_[c]);
+        buildItemList(lists_[c], side_panel_, "makup_panel_%d_%d.png", c + 1, kListGap);
     }
 
     current_category_ = 0;
-    showScrolling(lists_[0]);
+    lists_[0].show();
     startPulse(buttons_[0], 1.5f);
 
     settings_panel_ = SettingPanel::addTo(this, 100);
@@ -194,6 +165,22 @@ bool Makup_up::init() {
     matchSliderTo(slider_, item_layers_[0]);
     slider_->setValue(MakeUpItemColor[1]);
     return true;
+}
+
+void Makup_up::addPageArrows() {
+    const float s = layout::scale();
+    right_arrow_ = Sprite::create("LevelDone_next.png");
+    right_arrow_->setScale(0.5f * s);
+    right_arrow_->setPosition(layout::point(716, 70));
+    right_arrow_->setGlobalZOrder(300);
+    addChild(right_arrow_);
+    left_arrow_ = Sprite::create("LevelDone_next.png");
+    left_arrow_->setScale(0.5f * s);
+    left_arrow_->setPosition(layout::point(40, 70));
+    left_arrow_->setFlippedX(true);
+    left_arrow_->setOpacity(kArrowAtEnd);
+    left_arrow_->setGlobalZOrder(300);
+    addChild(left_arrow_);
 }
 
 void Makup_up::addItemLayer(int c) {
@@ -255,13 +242,12 @@ void Makup_up::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
 
 bool Makup_up::pickItem(Vec2 end, Vec2 world) {
     const int c = current_category_;
-    const int i = tappedEntry(began_point_, end, world, side_panel_, lists_[c], entries_[c],
-                              selected_index_ + 1);
+    const int i = lists_[c].tapped(began_point_, end, world, selected_index_ + 1);
     if (i == 0) return false;
 
     const MakeupCategory& cat = kCategories[c];
     selected_index_ = i - 1;
-    entries_[c][i - 1]->runAction(layout::pressBounce());
+    lists_[c].items[i - 1]->runAction(layout::pressBounce());
     *cat.counter = i;
     if (cat.dressUpMirror) *cat.dressUpMirror = 1.0f;
     used_[c] = true;
@@ -284,10 +270,10 @@ void Makup_up::switchCategory(Vec2 end) {
 
         buttons_[current_category_]->stopAllActions();
         startPulse(buttons_[b], 0);
-        lists_[current_category_]->setPosition(kListAway);
+        lists_[current_category_].sendAway();
         current_category_ = b;
         selected_index_ = -1;
-        showScrolling(lists_[b]);
+        lists_[b].show();
         matchSliderTo(slider_, item_layers_[b]);
         slider_->setValue(MakeUpItemColor[b + 1]);
         return;

@@ -10,7 +10,6 @@
 namespace lumi {
 class Layer;
 class ParticleSystem;
-class ScrollView;
 class Slider;
 class Sprite;
 class Touch;
@@ -44,6 +43,7 @@ class Makup_up : public StyleScene {
 
     void addItemLayer(int c);
     void turnPage(int direction);
+    void addPageArrows();
     bool pickItem(lumi::Vec2 end, lumi::Vec2 world);
     void switchCategory(lumi::Vec2 end);
 
@@ -58,11 +58,10 @@ class Makup_up : public StyleScene {
     lumi::Sprite* right_arrow_ = nullptr;
     lumi::Sprite* left_arrow_ = nullptr;
     lumi::Sprite* side_panel_ = nullptr;
-    lumi::Sprite* entries_[kCategoryCount][kItemsPerCategory] = {};
     int32_t current_category_ = 0;
     int32_t selected_index_ = 0;
     int32_t page_ = 0;
-    lumi::ScrollView* lists_[kCategoryCount] = {};
+    ItemList lists_[kCategoryCount];
     lumi::Layer* page_container_ = nullptr;
     lumi::Layer* pages_[kPageCount] = {};
     bool used_[kCategoryCount] = {};

@@ -6,13 +6,10 @@
 #include "app/Layout.hpp"
 #include "makeup/ColourSlider.hpp"
 #include "makeup/SpriteWithHue.hpp"
-#include "platform/audio/AudioEngine.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/core/Random.hpp"
 #include "platform/core/Sprite.hpp"
 #include "platform/render/Png.hpp"
 #include "platform/storage/FileUtils.hpp"
-#include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Slider.hpp"
 
 using namespace lumi;
@@ -20,9 +17,6 @@ using namespace lumi;
 namespace {
 
 constexpr const char* kTag = "style";
-const Size kListView{140, 620};
-constexpr Vec2 kListWaiting{760, 60};
-constexpr Vec2 kListShown{10, 60};
 constexpr float kEntryX = 85;
 
 }  // namespace
@@ -48,48 +42,9 @@ float hueOfPicture(const std::string& image) {
     return hue;
 }
 
-ScrollView* StyleScene::buildItemList(Node* panel, const char* pattern, int number, float gap,
-                                      Sprite* (&entries)[kItemsPerCategory]) {
-    ScrollView* list = ScrollView::create(kListView);
-    float y = 0;
-    for (int i = 1; i <= kItemsPerCategory; ++i) {
-        Sprite* entry = Sprite::create(layout::format(pattern, number, i));
-        const float h = entry->getContentSize().height;
-        entry->setPosition(kEntryX, y + h / 2);
-        list->addChild(entry);
-        entries[i - 1] = entry;
-        y += h + gap;
-    }
-    list->setContentSize(Size{entries[0]->getContentSize().width, y});
-    list->setDirection(ScrollView::Direction::Vertical);
-    list->setPosition(kListWaiting);
-    scrollToTop(list);
-    list->setScale(layout::scale());
-    panel->addChild(list);
-    return list;
-}
-
-void StyleScene::scrollToTop(ScrollView* list) {
-    const float extent = list->getContainer()->getContentSize().height;
-    list->setContentOffset(Vec2{0, kListView.height - extent});
-}
-
-void StyleScene::showScrolling(ScrollView* list) {
-    scrollToTop(list);
-    list->setContentOffsetInDuration(Vec2{0, 0}, 2.0f);
-    list->setPosition(kListShown);
-}
-
-int StyleScene::tappedEntry(Vec2 start, Vec2 end, Vec2 world, const Node* panel,
-                            const ScrollView* list, Sprite* const (&entries)[kItemsPerCategory],
-                            int skip) {
-    if (!layout::isTap(start, end)) return 0;
-    const Rect view{list->getPosition(), list->getViewSize()};
-    if (!view.containsPoint(panel->convertToNodeSpace(world))) return 0;
-    const Vec2 p = list->convertToNodeSpace(world) - list->getContentOffset();
-    for (int i = 1; i <= kItemsPerCategory; ++i)
-        if (i != skip && layout::hits(entries[i - 1], p)) return i;
-    return 0;
+void StyleScene::buildItemList(ItemList& list, Node* panel, const char* pattern, int number,
+                               float gap) {
+    list.build(panel, pattern, number, kItemsPerCategory, kEntryX, gap);
 }
 
 ColourSlider* StyleScene::buildColourSlider(Sprite* panel) {
@@ -132,13 +87,5 @@ void StyleScene::startPulse(Node* button, float delay) {
 }
 
 void StyleScene::rendum_Sound() {
-    if (voice_busy_) return;
-    voice_busy_ = true;
-    scheduleOnce([this](float dt) { sound_true(dt); }, 5.0f, "sound_true");
-    const char* voice = voices_[Random::instance().next32() % kVoiceChoices];
-    if (voice) AudioEngine::instance().playEffect(voice);
-}
-
-void StyleScene::sound_true(float) {
-    voice_busy_ = false;
+    praise_.praise(this, std::span(voices_, kVoiceChoices));
 }

@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "app/ItemList.hpp"
+#include "app/SoundCoolDown.hpp"
 #include "platform/core/Layer.hpp"
 #include "platform/core/Types.hpp"
 
 namespace lumi {
 class Node;
-class ScrollView;
 class Slider;
 class Sprite;
 }  // namespace lumi
@@ -26,7 +27,6 @@ class StyleScene : public lumi::Layer {
     virtual void valueChangedCallback(lumi::Slider* sender, float value) = 0;
     // A voice line of praise at most every 5 s.
     void rendum_Sound();
-    void sound_true(float dt);
 
   protected:
     // One voice line per draw of the random source modulo 6; null plays nothing.
@@ -34,17 +34,8 @@ class StyleScene : public lumi::Layer {
 
     // The list of one category as a child of `panel`: entries `pattern` (number, i), i = 1..10,
     // stacked upwards from entry 1 with `gap` between them, out of sight and showing its top.
-    lumi::ScrollView* buildItemList(lumi::Node* panel, const char* pattern, int number, float gap,
-                                    lumi::Sprite* (&entries)[kItemsPerCategory]);
-    static void scrollToTop(lumi::ScrollView* list);
-    // The list shown, set to its top and scrolling through to its bottom over 2 s.
-    static void showScrolling(lumi::ScrollView* list);
-    // The entry (1..10) a touch from `start` to `end` (layer space) taps, ending at `world`:
-    // only a touch of less than 10 units inside the list's view picks, and never entry `skip`.
-    // 0 for none.
-    static int tappedEntry(lumi::Vec2 start, lumi::Vec2 end, lumi::Vec2 world,
-                           const lumi::Node* panel, const lumi::ScrollView* list,
-                           lumi::Sprite* const (&entries)[kItemsPerCategory], int skip);
+    static void buildItemList(ItemList& list, lumi::Node* panel, const char* pattern, int number,
+                              float gap);
     // The colour slider, 0.0 to 1.0, at the centre of its panel, calling valueChangedCallback.
     ColourSlider* buildColourSlider(lumi::Sprite* panel);
     // The slider's rainbow turned to what `layer` (which may be missing) shows now.
@@ -58,7 +49,7 @@ class StyleScene : public lumi::Layer {
 
   private:
     const char* const* voices_;
-    bool voice_busy_ = false;
+    PraiseVoice praise_;
 };
 
 // The hue angle of a slider position: a full turn over the slider, computed in double precision.

@@ -15,8 +15,7 @@ void LoadingOverlay::show(Node* scene) {
     scene->addChild(loading_layer, kZ, kTag);
 
     loading_sprite = Sprite::create("Loding_1.png");
-    loading_sprite->setScale(layout::rx(), layout::ry());
-    loading_sprite->setPosition(layout::point(384, 512));
+    layout::place(loading_sprite, {384, 512});
     loading_layer->addChild(loading_sprite, 10);
     Animation* frames = Animation::createWithFileNames(
         {"Loding_1.png", "Loding_2.png", "Loding_3.png", "Loding_4.png"}, 0.5f);

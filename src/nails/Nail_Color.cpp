@@ -7,7 +7,6 @@
 #include "platform/actions/Actions.hpp"
 #include "platform/audio/AudioEngine.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/core/Random.hpp"
 #include "platform/core/Sprite.hpp"
 #include "platform/core/Stage.hpp"
 #include "platform/input/Touch.hpp"
@@ -30,8 +29,10 @@ constexpr int32_t kItemsPerCategory = 10;
 constexpr float kListItemX = 90;
 constexpr uint8_t kPickable = 255;
 
-constexpr const char* kPraiseLines[] = {"i look so doffrents.mp3", "its amazing.mp3",
-                                        "its beautiful.mp3", "its much better now.mp3", "wow.mp3"};
+// One draw in six says nothing.
+constexpr const char* kPraiseLines[] = {
+    "i look so doffrents.mp3", "its amazing.mp3", "its beautiful.mp3",
+    "its much better now.mp3", "wow.mp3",         nullptr};
 
 Vec2 lastTouch(const std::vector<Touch*>& touches) {
     return touches.back()->getLocation();
@@ -69,8 +70,8 @@ bool Nail_Color::init() {
 
     touch_listener_ = addSceneTouchListener(this);
 
-    bg_ = addPicture("nail_Bg.png", {384, 512}, 0);
-    finger_ = addPicture(paint_.fingerImage, {382, 372}, 0);
+    bg_ = layout::addPicture(this, "nail_Bg.png", {384, 512}, 0);
+    finger_ = layout::addPicture(this, paint_.fingerImage, {382, 372}, 0);
 
     const int32_t slot = *side_.whichNail;
     const std::string nailImage =
@@ -79,7 +80,7 @@ bool Nail_Color::init() {
                   FileUtils::instance().writablePathFor(photoMainFileName(paint_.side, slot)),
                   blankNailImage(side_))
             : blankNailImage(side_);
-    nail_ = addPicture(nailImage, paint_.nailPlace, 0);
+    nail_ = layout::addPicture(this, nailImage, paint_.nailPlace, 0);
 
     const Size bgSize = bg_->getContentSize();
     if (RenderTexture* capture = RenderTexture::create(int(bgSize.width), int(bgSize.height))) {
@@ -131,9 +132,9 @@ void Nail_Color::buildCanvasAndOverlays() {
         nail_->addChild(paint_canvas_, 1);
     }
 
-    texture_overlay_ =
-        addPicture(textureImage(side_, side_.nailTexture[*side_.whichNail]), paint_.nailPlace, 0);
-    nail_overlay_ = addPicture(shapeOverlayImage(side_), paint_.nailPlace, 0);
+    texture_overlay_ = layout::addPicture(
+        this, textureImage(side_, side_.nailTexture[*side_.whichNail]), paint_.nailPlace, 0);
+    nail_overlay_ = layout::addPicture(this, shapeOverlayImage(side_), paint_.nailPlace, 0);
 }
 
 void Nail_Color::buildBrushAndBottomPanel() {
@@ -143,8 +144,7 @@ void Nail_Color::buildBrushAndBottomPanel() {
 
     bottom_panel_ = Sprite::create("Nail_Down_Penal.png");
     bottom_panel_->setAnchorPoint({0.5f, 0});
-    bottom_panel_->setPosition(layout::point(384, -50));
-    bottom_panel_->setScale(layout::rx(), layout::ry());
+    layout::place(bottom_panel_, {384, -50});
     addChild(bottom_panel_, 10);
 
     setBrushScale(0.5f);
@@ -158,15 +158,13 @@ void Nail_Color::buildCategories() {
     button_layer_->setPosition(0, 0);
     addChild(button_layer_, 90);
     category_row_ = Layer::create();
-    category_row_->setPosition(layout::point(0, 1));
-    category_row_->setScale(rx, ry);
+    layout::place(category_row_, {0, 1});
     category_row_->setGlobalZOrder(30);
     button_layer_->addChild(category_row_);
 
     side_panel_ = Sprite::create("makeup_side_panel.png");
     side_panel_->setFlippedX(false);
-    side_panel_->setPosition(layout::point(1000, 550));
-    side_panel_->setScale(rx, ry);
+    layout::place(side_panel_, {1000, 550});
     addChild(side_panel_, 90);
     side_panel_->runAction(
         Sequence::create(DelayTime::create(0.8f),
@@ -192,8 +190,8 @@ void Nail_Color::buildEffectsAndButtons() {
     complete_particle_ = layout::completionBurst("ToolComplete.plist");
     addChild(complete_particle_, 0);
 
-    hand_button_ = addPicture(paint_.allNailsButton, {680, 965}, 10);
-    finger_button_ = addPicture(paint_.thisNailButton, {560, 965}, 10);
+    hand_button_ = layout::addPicture(this, paint_.allNailsButton, {680, 965}, 10);
+    finger_button_ = layout::addPicture(this, paint_.thisNailButton, {560, 965}, 10);
 
     settings_panel_ = SettingPanel::create();
     if (settings_panel_) {
@@ -206,14 +204,6 @@ void Nail_Color::buildStickers() {
     addStikerModificationPanel();
     addStikerTouchListener();
     loadSlotStickers();
-}
-
-Sprite* Nail_Color::addPicture(const std::string& image, Vec2 place, int z) {
-    Sprite* sprite = Sprite::create(image);
-    sprite->setPosition(layout::point(place.x, place.y));
-    sprite->setScale(layout::rx(), layout::ry());
-    addChild(sprite, z);
-    return sprite;
 }
 
 void Nail_Color::setBrushScale(float scale) {
@@ -327,15 +317,7 @@ void Nail_Color::set_touch_on(float) {
 // --- Sound and per-frame -------------------------------------------------------------------
 
 void Nail_Color::rendum_Sound() {
-    if (voice_busy_) return;
-    voice_busy_ = true;
-    scheduleOnce([this](float dt) { sound_true(dt); }, 5.0f, "sound_true");
-    const uint32_t r = Random::instance().next32() % 6;
-    if (r < 5) AudioEngine::instance().playEffect(kPraiseLines[r]);
-}
-
-void Nail_Color::sound_true(float) {
-    voice_busy_ = false;
+    praise_.praise(this, kPraiseLines);
 }
 
 void Nail_Color::playSound(const std::string& file) {

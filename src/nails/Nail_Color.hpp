@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/ItemList.hpp"
+#include "app/SoundCoolDown.hpp"
 #include "nails/DesignSlots.hpp"
-#include "nails/ItemList.hpp"
 #include "nails/LoadingOverlay.hpp"
 #include "nails/NailPaintTable.hpp"
 #include "platform/core/Layer.hpp"
@@ -54,7 +55,6 @@ class Nail_Color : public lumi::Layer {
     void set_touch_off();
     void set_touch_on(float dt);
     void rendum_Sound();
-    void sound_true(float dt);
     void playSound(const std::string& file);
 
     // Stickers (NailStickers.cpp).
@@ -81,7 +81,6 @@ class Nail_Color : public lumi::Layer {
     void buildEffectsAndButtons();
     void buildStickers();
     // A picture at a design point with the design ratios as its scale, added to the scene.
-    lumi::Sprite* addPicture(const std::string& image, lumi::Vec2 place, int z);
 
     void showCategory(int k);
     bool pickFromList(lumi::Vec2 location);
@@ -133,7 +132,7 @@ class Nail_Color : public lumi::Layer {
     lumi::Sprite* finger_button_ = nullptr;
     lumi::ParticleSystem* complete_particle_ = nullptr;
     bool paint_enabled_ = false;
-    bool voice_busy_ = false;
+    PraiseVoice praise_;
     int32_t apply_mode_ = 0;
     lumi::Vec2 began_point_;
     lumi::Vec2 prev_point_;

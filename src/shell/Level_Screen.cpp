@@ -1,5 +1,6 @@
 #include "shell/Level_Screen.hpp"
 
+#include "app/Activities.hpp"
 #include "app/Globals.hpp"
 #include "app/Layout.hpp"
 #include "app/SceneCatalogue.hpp"
@@ -17,10 +18,6 @@
 using namespace lumi;
 
 namespace {
-
-// The scene each card starts, by card number.
-constexpr const char* kCardScenes[Level_Screen::kCardCount] = {
-    "Hair_Spa", "Makup_up", "Hand_Decoration", "Leg_Decoration", "Dress_up", "Hair_Level"};
 
 constexpr uint8_t kActive = 255;
 constexpr uint8_t kEndOfRowAtEntry = 180;
@@ -75,20 +72,21 @@ bool Level_Screen::init() {
     next_arrow_->setOpacity(kActive);
     addChild(next_arrow_, 3);
 
-    for (int n = 1; n <= kCardCount; ++n) {
-        Sprite* card = Sprite::create(layout::format("Main_Level_%d.png", n));
+    card_count_ = int32_t(activityCards().size());
+    for (const ActivityCard& c : activityCards()) {
+        Sprite* card = Sprite::create(c.picture);
         card->setPosition(layout::point(384, 512));
         card->setScale(0);
         addChild(card, 0);
-        cards_[n - 1] = card;
+        cards_.push_back(card);
     }
 
     current_card_ = curr_level_no;
-    if (current_card_ >= 1 && current_card_ <= kCardCount)
+    if (current_card_ >= 1 && current_card_ <= card_count_)
         cards_[current_card_ - 1]->runAction(cardArrives(360, 0.5f));
     if (current_card_ == 1)
         previous_arrow_->setOpacity(kEndOfRowAtEntry);
-    else if (current_card_ == kCardCount)
+    else if (current_card_ == card_count_)
         next_arrow_->setOpacity(kEndOfRowAtEntry);
 
     burst_ = ParticleSystem::create("ToolComplete.plist");
@@ -120,7 +118,7 @@ void Level_Screen::stepCard(int direction) {
     arriving->setScale(0);
     arriving->setRotation(0);
     arriving->runAction(cardArrives(360, 0.4f));
-    if (direction > 0 && current_card_ == kCardCount) next_arrow_->setOpacity(kEndOfRowAfterStep);
+    if (direction > 0 && current_card_ == card_count_) next_arrow_->setOpacity(kEndOfRowAfterStep);
     if (direction < 0 && current_card_ == 1) previous_arrow_->setOpacity(kEndOfRowAfterStep);
 }
 
@@ -129,7 +127,7 @@ void Level_Screen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     Vec2 p = convertToNodeSpace(touches.front()->getLocation());
 
     if (layout::hits(next_arrow_, p) && next_arrow_->getOpacity() == kActive &&
-        layout::idle(next_arrow_) && current_card_ < kCardCount) {
+        layout::idle(next_arrow_) && current_card_ < card_count_) {
         stepCard(+1);
         return;
     }
@@ -146,7 +144,7 @@ void Level_Screen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
         return;
     }
     // Only the card the child sees can be taken, even while another is still shrinking away.
-    if (current_card_ >= 1 && current_card_ <= kCardCount) {
+    if (current_card_ >= 1 && current_card_ <= card_count_) {
         const int n = current_card_;
         Sprite* card = cards_[n - 1];
         if (!layout::hits(card, p) || !layout::idle(card)) return;
@@ -179,8 +177,8 @@ void Level_Screen::onExitTransitionDidStart() {
 }
 
 void Level_Screen::ViewRedirect(float) {
-    if (curr_level_no < 1 || curr_level_no > kCardCount) return;
-    Scene* scene = createGameScene(kCardScenes[curr_level_no - 1]);
+    if (curr_level_no < 1 || curr_level_no > card_count_) return;
+    Scene* scene = createGameScene(activityCards()[size_t(curr_level_no - 1)].scene);
     if (!scene) {
         // Nothing to fade to, so nothing would switch input back on.
         Stage::instance().eventDispatcher().setEnabled(true);

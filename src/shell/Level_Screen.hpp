@@ -12,11 +12,10 @@ class ParticleSystem;
 class Touch;
 }  // namespace lumi
 
-// The activity chooser: one big card at a time, arrows to step through six, a home button.
+// The activity chooser: one big card at a time, arrows to step through the activities' cards
+// (`activityCards()`, six in this game), a home button.
 class Level_Screen : public lumi::Layer {
   public:
-    static constexpr int kCardCount = 6;
-
     static lumi::Scene* createScene();
     static Level_Screen* create();
     std::string gameClassName() const override { return "Level_Screen"; }
@@ -39,7 +38,8 @@ class Level_Screen : public lumi::Layer {
     lumi::Sprite* home_button_ = nullptr;
     lumi::Sprite* next_arrow_ = nullptr;
     lumi::Sprite* previous_arrow_ = nullptr;
-    lumi::Sprite* cards_[kCardCount] = {};
+    std::vector<lumi::Sprite*> cards_;
+    int32_t card_count_ = 0;
     lumi::ParticleSystem* burst_ = nullptr;
     lumi::EventListenerTouchAllAtOnce* touch_listener_ = nullptr;
     int32_t current_card_ = 1;

@@ -37,33 +37,25 @@ Hair_Spa* Hair_Spa::create() {
     return initialisedOrNull(new Hair_Spa());
 }
 
-Sprite* Hair_Spa::addSprite(const char* image, Vec2 at, int z) {
-    Sprite* sprite = Sprite::create(image);
-    sprite->setScale(layout::rx(), layout::ry());
-    sprite->setPosition(layout::point(at));
-    addChild(sprite, z);
-    return sprite;
-}
-
 bool Hair_Spa::init() {
     if (!Layer::init()) return false;
     const float s = layout::scale();
 
     addSceneTouchListener(this);
 
-    addSprite("Hair_Spa_bg.png", {384, 512});
+    layout::addPicture(this, "Hair_Spa_bg.png", {384, 512});
     ParticleSystem* shine = ParticleSystem::create("bgshine.plist");
     shine->setPosition(layout::point(384, 512));
     shine->setScale(s);
     addChild(shine);
 
-    addSprite("Spa_Character.png", {380, 496});
+    layout::addPicture(this, "Spa_Character.png", {380, 496});
     buildTreatmentSprites();
-    addSprite("spa_towel.png", {310, 747});
-    addSprite("Spa_panel.png", {386, 77});
+    layout::addPicture(this, "spa_towel.png", {310, 747});
+    layout::addPicture(this, "Spa_panel.png", {386, 77});
 
     for (int k = 1; k <= kDropCount; ++k) {
-        Sprite* drop = addSprite("drop.png", dropSpot(k));
+        Sprite* drop = layout::addPicture(this, "drop.png", dropSpot(k));
         drop->setOpacity(0);
         drop->setTag(0);
         drops_[k - 1] = drop;
@@ -105,23 +97,23 @@ bool Hair_Spa::init() {
 
 void Hair_Spa::buildTreatmentSprites() {
     const float s = layout::scale();
-    face_dirt_ = addSprite("Spa_Face_Dirt.png", {354, 607});
-    eye_dirt_[0] = addSprite("Spa_Eye_Black_Dirt_L.png", {255, 595});
-    eye_dirt_[1] = addSprite("Spa_Eye_Black_Dirt_R.png", {444, 586});
-    eyebrows_[0] = addSprite("Spa_Eye_Brow_Hair_L.png", {260, 685});
-    eyebrows_[1] = addSprite("Spa_Eye_Brow_Hair_R.png", {447, 685});
+    face_dirt_ = layout::addPicture(this, "Spa_Face_Dirt.png", {354, 607});
+    eye_dirt_[0] = layout::addPicture(this, "Spa_Eye_Black_Dirt_L.png", {255, 595});
+    eye_dirt_[1] = layout::addPicture(this, "Spa_Eye_Black_Dirt_R.png", {444, 586});
+    eyebrows_[0] = layout::addPicture(this, "Spa_Eye_Brow_Hair_L.png", {260, 685});
+    eyebrows_[1] = layout::addPicture(this, "Spa_Eye_Brow_Hair_R.png", {447, 685});
     for (int k = 0; k < kPimpleCount; ++k) {
-        pimples_[k] = addSprite("pimpleNew.png", kPimples[k]);
+        pimples_[k] = layout::addPicture(this, "pimpleNew.png", kPimples[k]);
         pimples_[k]->setTag(0);
     }
 
-    mask_ = addSprite("shop_Mask.png", {355, 610});
+    mask_ = layout::addPicture(this, "shop_Mask.png", {355, 610});
     mask_->setOpacity(0);
     mask_->setTag(0);
     mask_->setName("mask");
 
     // Only its opacity matters: it counts the steaming down behind the background.
-    steam_counter_ = addSprite("shop_Mask.png", {355, 610});
+    steam_counter_ = layout::addPicture(this, "shop_Mask.png", {355, 610});
     steam_counter_->setScale(s);
     steam_counter_->setGlobalZOrder(-30);
     steam_counter_->setName("steam");
@@ -152,8 +144,8 @@ void Hair_Spa::buildTools() {
     };
     for (int t = kFirstTool; t <= kLastIcon; ++t) {
         const SpaTool& tool = spaTool(t);
-        Sprite* icon =
-            addSprite(layout::format("Spa_Tool_%d.png", t).c_str(), {kWaitingX, tool.slot.y});
+        Sprite* icon = layout::addPicture(this, layout::format("Spa_Tool_%d.png", t),
+                                          {kWaitingX, tool.slot.y});
         icons_[t] = icon;
         addTool(t, rests_[t].y);
     }

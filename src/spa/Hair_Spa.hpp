@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SoundCoolDown.hpp"
 #include "platform/core/Layer.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/core/Types.hpp"
@@ -35,7 +36,6 @@ class Hair_Spa : public lumi::Layer {
     void Penal_Slide(float dt);
     void Scale_Chnge();
     void touch_Ture(float dt);
-    void rub_Sound(float dt);
     void textur_chnge(float dt);
     void reandm_Drop(float dt);
     void clock_Visibal();
@@ -51,7 +51,6 @@ class Hair_Spa : public lumi::Layer {
     void buildTreatmentSprites();
     void buildTools();
     void buildClock();
-    lumi::Sprite* addSprite(const char* image, lumi::Vec2 at, int z = 0);
 
     void pickUp(lumi::Vec2 p);
     void rubSound();
@@ -118,7 +117,7 @@ class Hair_Spa : public lumi::Layer {
     int dark_circle_pads_placed_ = 0;
     int pimples_popped_ = 0;
     int eyebrow_score_ = 0;
-    bool rub_sound_busy_ = false;
+    RubSound rub_sound_;
     bool pluck_lock_ = false;
     // Timers of the clock still running: a group does not end before its clock has closed.
     int clocks_running_ = 0;

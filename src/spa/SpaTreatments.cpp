@@ -68,14 +68,7 @@ void Hair_Spa::follow(int t, Vec2 p) {
 }
 
 void Hair_Spa::rubSound() {
-    if (rub_sound_busy_) return;
-    rub_sound_busy_ = true;
-    AudioEngine::instance().playEffect("soap rub.mp3");
-    scheduleOnce([this](float dt) { rub_Sound(dt); }, 0.5f, "rub_Sound");
-}
-
-void Hair_Spa::rub_Sound(float) {
-    rub_sound_busy_ = false;
+    rub_sound_.play(this, "soap rub.mp3");
 }
 
 void Hair_Spa::textur_chnge(float) {

@@ -198,6 +198,17 @@ bool traceShowsScene(const fs::path& trace, const std::string& name) {
     return false;
 }
 
+// Whether the game's input came back on after the scene `name` began: its fade has ended.
+bool traceShowsInputOnAfterScene(const fs::path& trace, const std::string& name) {
+    bool entered = false;
+    for (const auto& e : readTrace(trace)) {
+        const std::string ev = e.value("ev", "");
+        if (ev == "scene" && e.value("name", "") == name) entered = true;
+        if (entered && ev == "input" && e.value("enabled", false)) return true;
+    }
+    return false;
+}
+
 // Every event but log lines: what the game did, which the replay must repeat exactly.
 std::vector<nlohmann::json> gameEvents(const fs::path& trace) {
     std::vector<nlohmann::json> events;
@@ -467,10 +478,9 @@ TEST_F(DesktopWindow, PlayLeadsToTheChooserAndTheRecordingReplaysHeadless) {
     }));
     ASSERT_FALSE(window.empty()) << "no window appeared\n" << gameOutput();
 
-    // The title screen; its play button has grown 3.5 s after it appears.
+    // The title screen; its play button grows for a while, so the clicks below retry.
     ASSERT_TRUE(waitFor(30s, [&] { return traceShowsScene(trace, "Main_Screen"); }))
         << gameOutput();
-    std::this_thread::sleep_for(4s);
 
     std::string header = readFile(recording);
     header = header.substr(0, header.find('\n'));
@@ -495,8 +505,11 @@ TEST_F(DesktopWindow, PlayLeadsToTheChooserAndTheRecordingReplaysHeadless) {
     }
     ASSERT_TRUE(chooser) << "the play button did not lead to the chooser\n" << gameOutput();
 
-    // Past the half-second fade, then a photograph of the whole screen.
-    std::this_thread::sleep_for(2s);
+    // Past the fade (the chooser switches input back on as it ends), then a photograph of the
+    // whole screen.
+    ASSERT_TRUE(waitFor(30s, [&] { return traceShowsInputOnAfterScene(trace, "Level_Screen"); }))
+        << "the fade to the chooser did not end\n"
+        << gameOutput();
     const fs::path dump = dir / "screen.xwd";
     ASSERT_TRUE(capture({"xwd", "-root", "-silent", "-out", dump.string()}, env));
     std::optional<Image> shot = readXwd(dump);

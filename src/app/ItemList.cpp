@@ -1,4 +1,4 @@
-#include "nails/ItemList.hpp"
+#include "app/ItemList.hpp"
 
 #include <algorithm>
 
@@ -17,8 +17,8 @@ Vec2 topEndOffset(const ScrollView* list) {
 
 }  // namespace
 
-void ItemList::build(Node* panel, const char* pattern, int category, int32_t itemCount,
-                     float itemX) {
+void ItemList::build(Node* panel, const char* pattern, int category, int32_t itemCount, float itemX,
+                     float gap) {
     count = std::clamp<int32_t>(itemCount, 0, kCapacity);
     view = ScrollView::create(kView);
     view->setDirection(ScrollView::Direction::Vertical);
@@ -33,7 +33,7 @@ void ItemList::build(Node* panel, const char* pattern, int category, int32_t ite
         item->setPosition(itemX, acc + h / 2);
         view->addChild(item);
         items[i - 1] = item;
-        acc += h + kGap;
+        acc += h + gap;
     }
     const float width = items[0] ? items[0]->getContentSize().width : 0;
     view->setContentSize({width, acc});
@@ -55,9 +55,14 @@ bool ItemList::contains(Vec2 location) const {
     return Rect{view->getPosition(), kView}.containsPoint(inPanel);
 }
 
-int32_t ItemList::itemAt(Vec2 location) const {
+int32_t ItemList::itemAt(Vec2 location, int32_t skip) const {
     const Vec2 q = view->convertToNodeSpace(location) - view->getContentOffset();
     for (int32_t i = 1; i <= count; ++i)
-        if (items[i - 1] && layout::hits(items[i - 1], q)) return i;
+        if (i != skip && items[i - 1] && layout::hits(items[i - 1], q)) return i;
     return 0;
+}
+
+int32_t ItemList::tapped(Vec2 down, Vec2 up, Vec2 location, int32_t skip) const {
+    if (!layout::isTap(down, up) || !contains(location)) return 0;
+    return itemAt(location, skip);
 }
