@@ -92,6 +92,8 @@ bool Nail_Color::init() {
     }
     schedule([this](float dt) { set_Imgaes(dt); }, 0.1f, "set_Imgaes");
     scheduleUpdate();
+    scheduleOnce([this](float) { AudioEngine::instance().playEffect(side_.welcome); }, 1.0f,
+                 "welcome");
     return true;
 }
 
@@ -331,7 +333,7 @@ void Nail_Color::rendum_Sound() {
     voice_busy_ = true;
     scheduleOnce([this](float dt) { sound_true(dt); }, 5.0f, "sound_true");
     const uint32_t r = Random::instance().next32() % 6;
-    if (r < 5) AudioEngine::instance().playEffect(kPraiseLines[r]);
+    AudioEngine::instance().playEffect(r < 5 ? kPraiseLines[r] : side_.praise);
 }
 
 void Nail_Color::sound_true(float) {
