@@ -98,15 +98,21 @@ void band(cairo_t* cr, double x, double y, double r, Rgb c, double s) {
 
 void tail(cairo_t* cr, double s, double x, double y, double len, double w, double curl, double dir,
           double gloss) {
-    cairo_new_path(cr);
-    cairo_move_to(cr, (x - w * 0.3) * s, y * s);
-    cairo_curve_to(cr, (x - w) * s, (y + len * 0.3) * s, (x - w * 0.8 + dir * 30) * s,
-                   (y + len * 0.8) * s, (x + dir * 40) * s, (y + len) * s);
-    cairo_curve_to(cr, (x + w * 0.8 + dir * 30) * s, (y + len * 0.8) * s, (x + w) * s,
-                   (y + len * 0.3) * s, (x + w * 0.3) * s, y * s);
-    cairo_close_path(cr);
+    auto outline = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, (x - w * 0.3) * s, y * s);
+        cairo_curve_to(cr, (x - w) * s, (y + len * 0.3) * s, (x - w * 0.8 + dir * 30) * s,
+                       (y + len * 0.8) * s, (x + dir * 40) * s, (y + len) * s);
+        cairo_curve_to(cr, (x + w * 0.8 + dir * 30) * s, (y + len * 0.8) * s, (x + w) * s,
+                       (y + len * 0.3) * s, (x + w * 0.3) * s, y * s);
+        cairo_close_path(cr);
+    };
+    outline();
     fillHair(cr, s, gloss);
-    // curls: little loops along the tail, more of them as the style progresses
+    // curls: little loops along the tail, more of them as the style progresses, inside it
+    cairo_save(cr);
+    outline();
+    cairo_clip(cr);
     const int n = int(curl * 6);
     for (int i = 0; i < n; ++i) {
         const double u = 0.25 + 0.7 * i / 6.0;
@@ -116,6 +122,7 @@ void tail(cairo_t* cr, double s, double x, double y, double len, double w, doubl
         cairo_set_line_width(cr, 3 * s + 0.5);
         cairo_stroke(cr);
     }
+    cairo_restore(cr);
     shine(cr, (x - w * 0.3) * s, (y + len * 0.3) * s, 8 * s, 30 * s, 0.25 + 0.3 * gloss);
 }
 
