@@ -325,12 +325,15 @@ void arrowHint(cairo_t* cr, const Job& j) {
     cairo_set_dash(cr, nullptr, 0, 0);
     const auto [ex, ey] = p.back();
     const auto [bx, by] = p[p.size() - 2];
+    // A head well wider than the shaft, so that the way of the stroke shows past the hand.
     const double a = std::atan2(ey - by, ex - bx);
-    cairo_move_to(cr, ex + std::cos(a) * 14, ey + std::sin(a) * 14);
-    cairo_line_to(cr, ex + std::cos(a + 2.3) * 20, ey + std::sin(a + 2.3) * 20);
-    cairo_line_to(cr, ex + std::cos(a - 2.3) * 20, ey + std::sin(a - 2.3) * 20);
+    const double ux = std::cos(a), uy = std::sin(a), back = 34, half = 24;
+    cairo_move_to(cr, ex + ux * 12, ey + uy * 12);
+    cairo_line_to(cr, ex - ux * back - uy * half, ey - uy * back + ux * half);
+    cairo_line_to(cr, ex - ux * back * 0.7, ey - uy * back * 0.7);
+    cairo_line_to(cr, ex - ux * back + uy * half, ey - uy * back - ux * half);
     cairo_close_path(cr);
-    fillOutline(cr, pal::sun, 3);
+    fillOutline(cr, pal::coral, 3);
 }
 
 void circleHint(cairo_t* cr, const Job& j) {
