@@ -19,6 +19,17 @@ const std::set<std::string>& voiceLines() {
         "thanks for all the help.mp3",
         "wow good fregrance.mp3",
         "wow.mp3",
+        "spa face mask.mp3",
+        "spa pink mask.mp3",
+        "spa cucumbers.mp3",
+        "spa steam.mp3",
+        "spa pads.mp3",
+        "spa blue mask.mp3",
+        "spa so fresh.mp3",
+        "lets paint my nails.mp3",
+        "lets paint my toes.mp3",
+        "my nails look so pretty.mp3",
+        "my toes look so pretty.mp3",
     };
     return lines;
 }

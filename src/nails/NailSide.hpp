@@ -34,6 +34,8 @@ struct NailSideTable {
     const char* texture;       // the texture picture laid over a nail
     // Centre of the full-size capture when a nail of shape s (index s - 1) is cut, raw.
     lumi::Vec2 cropAnchors[kMaxNailShapes];
+    const char* welcome;  // the voice line as the painting scene opens
+    const char* praise;   // the voice line among the painting scene's praises
 };
 
 inline constexpr NailSideTable kHandSide{
@@ -60,6 +62,8 @@ inline constexpr NailSideTable kHandSide{
                     {132.5f, 190.5f},
                     {132.5f, 217.5f},
                     {132.5f, 237.5f}},
+    .welcome = "lets paint my nails.mp3",
+    .praise = "my nails look so pretty.mp3",
 };
 
 inline constexpr NailSideTable kFootSide{
@@ -79,6 +83,8 @@ inline constexpr NailSideTable kFootSide{
     .shapeOverlay = "Leg_Nail_Texture.png",
     .texture = "Leg_Nail_Texture_%d.png",
     .cropAnchors = {{142.5f, 135.5f}},
+    .welcome = "lets paint my toes.mp3",
+    .praise = "my toes look so pretty.mp3",
 };
 
 const NailSideTable& nailSide(NailSide side);

@@ -29,10 +29,9 @@ constexpr int32_t kItemsPerCategory = 10;
 constexpr float kListItemX = 90;
 constexpr uint8_t kPickable = 255;
 
-// One draw in six says nothing.
-constexpr const char* kPraiseLines[] = {
-    "i look so doffrents.mp3", "its amazing.mp3", "its beautiful.mp3",
-    "its much better now.mp3", "wow.mp3",         nullptr};
+// Five draws in six; the sixth is the side's own line.
+constexpr const char* kPraiseLines[] = {"i look so doffrents.mp3", "its amazing.mp3",
+                                        "its beautiful.mp3", "its much better now.mp3", "wow.mp3"};
 
 Vec2 lastTouch(const std::vector<Touch*>& touches) {
     return touches.back()->getLocation();
@@ -93,6 +92,8 @@ bool Nail_Color::init() {
     }
     schedule([this](float dt) { set_Imgaes(dt); }, 0.1f, "set_Imgaes");
     scheduleUpdate();
+    scheduleOnce([this](float) { AudioEngine::instance().playEffect(side_.welcome); }, 1.0f,
+                 "welcome");
     return true;
 }
 
@@ -317,7 +318,10 @@ void Nail_Color::set_touch_on(float) {
 // --- Sound and per-frame -------------------------------------------------------------------
 
 void Nail_Color::rendum_Sound() {
-    praise_.praise(this, kPraiseLines);
+    // The sixth draw is the side's own praise.
+    const char* const lines[] = {kPraiseLines[0], kPraiseLines[1], kPraiseLines[2],
+                                 kPraiseLines[3], kPraiseLines[4], side_.praise};
+    praise_.praise(this, lines);
 }
 
 void Nail_Color::playSound(const std::string& file) {

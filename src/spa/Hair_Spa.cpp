@@ -204,6 +204,9 @@ void Hair_Spa::Penal_Slide(float) {
             drops_[k - 1]->setPosition(layout::point(dropSpot(k)));
     if (step_ == kLastStep && settings_panel_) settings_panel_->penal_open();
 
+    // The step's prompt says what to do while its tools come in (the last one praises).
+    if (group.prompt) AudioEngine::instance().playEffect(group.prompt);
+
     // The hand shows the first tool once the whole group has arrived.
     hideHint();
     float arrived = place ? iconEntryDelay(place) + 0.5f : 0;

@@ -121,4 +121,6 @@ class Hair_Spa : public lumi::Layer {
     bool pluck_lock_ = false;
     // Timers of the clock still running: a group does not end before its clock has closed.
     int clocks_running_ = 0;
+    // The next hint comes after a pause without progress: it says the step's prompt again.
+    bool prompt_again_ = false;
 };

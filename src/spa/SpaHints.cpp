@@ -2,6 +2,7 @@
 // while a pad is held it taps where the pad goes. It comes back after a pause without progress.
 #include "app/Layout.hpp"
 #include "app/PointingHand.hpp"
+#include "platform/audio/AudioEngine.hpp"
 #include "platform/core/Sprite.hpp"
 #include "spa/Hair_Spa.hpp"
 
@@ -24,6 +25,7 @@ bool isPiece(SpaFamily family) {
 }  // namespace
 
 void Hair_Spa::hintLater(float delay) {
+    prompt_again_ = delay >= pointing::kIdleSeconds;
     unschedule("showHint");
     scheduleOnce([this](float) { showHint(); }, delay, "showHint");
 }
@@ -102,4 +104,7 @@ void Hair_Spa::showHint() {
     const Vec2 from =
         isPiece(spaTool(t).family) ? tools_[t]->getPosition() : icons_[t]->getPosition();
     pointing::showDrag(hand_hint_, from, workPoint(t));
+    if (prompt_again_ && spaGroup(step_).prompt)
+        AudioEngine::instance().playEffect(spaGroup(step_).prompt);
+    prompt_again_ = false;
 }

@@ -87,13 +87,13 @@ constexpr SpaTool kTools[kToolSlots] = {
 
 // clang-format off
 constexpr SpaGroup kGroups[] = {
-    {.step = 3, .icons = {8, 9, 10}, .handTools = {8}, .toolsDelay = 0.7f, .leavingTools = {}},
-    {.step = 4, .icons = {11, 12, 13}, .handTools = {11}, .toolsDelay = 0.7f, .leavingTools = {8, 9, 10}},
-    {.step = 5, .icons = {14}, .handTools = {14, 23}, .toolsDelay = 0.7f, .leavingTools = {11, 12, 13}},
-    {.step = 6, .icons = {15, 16}, .handTools = {}, .toolsDelay = 0, .leavingTools = {14, 23}},
-    {.step = 7, .icons = {17, 18, 19}, .handTools = {18, 24}, .toolsDelay = 1.4f, .leavingTools = {}},
-    {.step = 8, .icons = {20, 21, 22}, .handTools = {20}, .toolsDelay = 0.7f, .leavingTools = {18, 24}},
-    {.step = 9, .icons = {}, .handTools = {}, .toolsDelay = 0, .leavingTools = {20}},
+    {.step = 3, .icons = {8, 9, 10}, .handTools = {8}, .toolsDelay = 0.7f, .leavingTools = {}, .prompt = "spa face mask.mp3"},
+    {.step = 4, .icons = {11, 12, 13}, .handTools = {11}, .toolsDelay = 0.7f, .leavingTools = {8, 9, 10}, .prompt = "spa pink mask.mp3"},
+    {.step = 5, .icons = {14}, .handTools = {14, 23}, .toolsDelay = 0.7f, .leavingTools = {11, 12, 13}, .prompt = "spa cucumbers.mp3"},
+    {.step = 6, .icons = {15, 16}, .handTools = {}, .toolsDelay = 0, .leavingTools = {14, 23}, .prompt = "spa steam.mp3"},
+    {.step = 7, .icons = {17, 18, 19}, .handTools = {18, 24}, .toolsDelay = 1.4f, .leavingTools = {}, .prompt = "spa pads.mp3"},
+    {.step = 8, .icons = {20, 21, 22}, .handTools = {20}, .toolsDelay = 0.7f, .leavingTools = {18, 24}, .prompt = "spa blue mask.mp3"},
+    {.step = 9, .icons = {}, .handTools = {}, .toolsDelay = 0, .leavingTools = {20}, .prompt = "spa so fresh.mp3"},
 };
 // clang-format on
 

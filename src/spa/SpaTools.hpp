@@ -37,6 +37,7 @@ struct SpaGroup {
     int handTools[kMaxGroupTools];  // 0: none
     float toolsDelay;
     int leavingTools[kMaxGroupTools];  // 0: none
+    const char* prompt;                // the voice line that says what to do (last step: praise)
 };
 inline constexpr int kFirstStep = 3;
 inline constexpr int kLastStep = 9;

@@ -86,6 +86,20 @@ class NailsTest : public GameScenarioTest {
     }
 };
 
+// The painting scene greets the child by the side it paints, in the voice of the other scenes.
+TEST_F(NailsTest, ThePaintingSceneWelcomesTheHandAndTheFootEachWithItsOwnLine) {
+    for (auto [scene, line] : {std::pair{"Nail_Color", "lets paint my nails.mp3"},
+                               std::pair{"LegNail_Color", "lets paint my toes.mp3"}}) {
+        RunResult r = runScript(LUMI_GAME_RUNNER, "wait 2.5\n",
+                                {"--scene", scene, "--assets", listCompletePack()});
+        ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+        std::vector<std::string> heard;
+        for (const auto& e : r.events("effect"))
+            heard.push_back(e["file"]);
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), std::string(line)), 1) << scene;
+    }
+}
+
 TEST_F(NailsTest, FingerButtonSavesTwoStickersAndBothCutPicturesOfThePaintedNail) {
     RunResult r = paint("nails_finger.script");
 

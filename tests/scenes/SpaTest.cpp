@@ -302,6 +302,23 @@ TEST_F(SpaTest, PlayedFromTheTitleEveryGroupFinishesInOrderAndThePanelOpens) {
     }
     EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
 
+    // Each step's prompt says what to do as its tools come in; the last step praises.
+    const char* prompts[] = {"spa face mask.mp3", "spa pink mask.mp3", "spa cucumbers.mp3",
+                             "spa steam.mp3",     "spa pads.mp3",      "spa blue mask.mp3",
+                             "spa so fresh.mp3"};
+    for (size_t k = 0; k < std::size(prompts); ++k) {
+        double heard = -1;
+        for (const json& e : r.events("effect"))
+            if (e["file"] == prompts[k] && e["t"].get<double>() >= steps[k]) {
+                heard = e["t"].get<double>();
+                break;
+            }
+        EXPECT_GE(heard, steps[k]) << prompts[k] << " is not heard at its step";
+        if (k + 1 < std::size(prompts)) {
+            EXPECT_LT(heard, steps[k + 1]) << prompts[k];
+        }
+    }
+
     // Pads never share a slot; one dropped beside both goes back to its rest.
     json refused = r.readJson("pad_refused.json");
     json pad2 = image(refused, "Spa_Use_tool_14_1.png");
@@ -601,6 +618,12 @@ TEST_F(SpaTest, ThePointingHandShowsTheNextToolComesBackWhenIdleAndShowsWhereAPa
     EXPECT_EQ(idle["visible"], true) << "the hint did not come back";
     EXPECT_EQ(idle["x"], 80);
     EXPECT_EQ(idle["y"], 150);
+    // The hint that comes back after the pause says the step's prompt again.
+    auto prompts = r.events("effect");
+    std::erase_if(prompts, [](const json& e) { return e["file"] != "spa face mask.mp3"; });
+    ASSERT_GE(prompts.size(), 2u);
+    EXPECT_LT(prompts[0]["t"].get<double>(), 4.1);
+    EXPECT_GT(prompts[1]["t"].get<double>(), 5.5);
 
     // The eye pads: from the first pad towards the left eye's slot, and on that slot while held.
     json pads = hand("pads.json");

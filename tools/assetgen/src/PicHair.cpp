@@ -98,15 +98,21 @@ void band(cairo_t* cr, double x, double y, double r, Rgb c, double s) {
 
 void tail(cairo_t* cr, double s, double x, double y, double len, double w, double curl, double dir,
           double gloss) {
-    cairo_new_path(cr);
-    cairo_move_to(cr, (x - w * 0.3) * s, y * s);
-    cairo_curve_to(cr, (x - w) * s, (y + len * 0.3) * s, (x - w * 0.8 + dir * 30) * s,
-                   (y + len * 0.8) * s, (x + dir * 40) * s, (y + len) * s);
-    cairo_curve_to(cr, (x + w * 0.8 + dir * 30) * s, (y + len * 0.8) * s, (x + w) * s,
-                   (y + len * 0.3) * s, (x + w * 0.3) * s, y * s);
-    cairo_close_path(cr);
+    auto outline = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, (x - w * 0.3) * s, y * s);
+        cairo_curve_to(cr, (x - w) * s, (y + len * 0.3) * s, (x - w * 0.8 + dir * 30) * s,
+                       (y + len * 0.8) * s, (x + dir * 40) * s, (y + len) * s);
+        cairo_curve_to(cr, (x + w * 0.8 + dir * 30) * s, (y + len * 0.8) * s, (x + w) * s,
+                       (y + len * 0.3) * s, (x + w * 0.3) * s, y * s);
+        cairo_close_path(cr);
+    };
+    outline();
     fillHair(cr, s, gloss);
-    // curls: little loops along the tail, more of them as the style progresses
+    // curls: little loops along the tail, more of them as the style progresses, inside it
+    cairo_save(cr);
+    outline();
+    cairo_clip(cr);
     const int n = int(curl * 6);
     for (int i = 0; i < n; ++i) {
         const double u = 0.25 + 0.7 * i / 6.0;
@@ -116,6 +122,7 @@ void tail(cairo_t* cr, double s, double x, double y, double len, double w, doubl
         cairo_set_line_width(cr, 3 * s + 0.5);
         cairo_stroke(cr);
     }
+    cairo_restore(cr);
     shine(cr, (x - w * 0.3) * s, (y + len * 0.3) * s, 8 * s, 30 * s, 0.25 + 0.3 * gloss);
 }
 
@@ -620,16 +627,11 @@ void drawActivityGlyph(cairo_t* cr, int activity, double cx, double cy, double s
             fillGloss(cr, pal::coral, cx - 60 * s, cy - 110 * s, 50 * s, 3);
             break;
         }
-        case 3:
-        case 4: {  // nails: a hand or foot with painted nails
+        case 3: {  // nails: a hand with painted nails
             for (int i = 0; i < 5; ++i) {
                 const double fx = cx - 120 * s + i * 60 * s;
-                const double fy = cy - (activity == 3 ? 60 + (i == 2               ? 40
-                                                              : (i == 0 || i == 4) ? 0
-                                                                                   : 20)
-                                                      : 40 - i * 8) *
-                                           s;
-                const double fw = (activity == 4 && i == 0 ? 62 : 48) * s;
+                const double fy = cy - (60 + (i == 2 ? 40 : (i == 0 || i == 4) ? 0 : 20)) * s;
+                const double fw = 48 * s;
                 roundRect(cr, fx - fw / 2, fy - 40 * s, fw, 220 * s, fw / 2);
                 fillOutline(cr, pal::skin, 3);
                 cairo_save(cr);
@@ -640,6 +642,41 @@ void drawActivityGlyph(cairo_t* cr, int activity, double cx, double cy, double s
             }
             roundRect(cr, cx - 150 * s, cy + 60 * s, 300 * s, 150 * s, 60 * s);
             fillOutline(cr, pal::skin, 3);
+            break;
+        }
+        case 4: {  // toes: a bare foot seen from above, big toe first, a heel at the bottom
+            struct Toe {
+                double x, y, rx, ry;
+            };
+            static const Toe toes[5] = {{-88, -92, 36, 44},
+                                        {-24, -116, 25, 31},
+                                        {26, -110, 22, 27},
+                                        {68, -94, 19, 23},
+                                        {102, -70, 16, 19}};
+            for (int i = 0; i < 5; ++i) {
+                const Toe& t = toes[i];
+                ellipse(cr, cx + t.x * s, cy + t.y * s, t.rx * s, t.ry * s);
+                fillOutline(cr, pal::skin, 3);
+                ellipse(cr, cx + t.x * s, cy + (t.y - t.ry * 0.35) * s, t.rx * 0.62 * s,
+                        t.ry * 0.46 * s);
+                fillGloss(cr, hue(i), cx + t.x * s, cy + t.y * s, t.rx * s, 2.5);
+            }
+            cairo_new_path(cr);
+            cairo_move_to(cr, cx - 122 * s, cy - 62 * s);
+            cairo_curve_to(cr, cx - 80 * s, cy - 96 * s, cx + 80 * s, cy - 92 * s, cx + 118 * s,
+                           cy - 56 * s);
+            cairo_curve_to(cr, cx + 130 * s, cy + 20 * s, cx + 70 * s, cy + 90 * s, cx + 68 * s,
+                           cy + 160 * s);
+            cairo_curve_to(cr, cx + 66 * s, cy + 240 * s, cx - 78 * s, cy + 240 * s, cx - 80 * s,
+                           cy + 160 * s);
+            cairo_curve_to(cr, cx - 82 * s, cy + 90 * s, cx - 132 * s, cy + 20 * s, cx - 122 * s,
+                           cy - 62 * s);
+            cairo_close_path(cr);
+            fillOutline(cr, pal::skin, 3);
+            // The arch, a soft shade on the inner side of the sole.
+            ellipse(cr, cx - 70 * s, cy + 70 * s, 16 * s, 50 * s);
+            set(cr, pal::skinShade, 0.6);
+            cairo_fill(cr);
             break;
         }
         case 5: {  // dress-up: a dress on a hanger

@@ -554,6 +554,224 @@ void entry(cairo_t* cr, const Job& j) {
     cairo_restore(cr);
 }
 
+constexpr double kPi = 3.14159265358979323846;
+
+// The icon of makeup category c on its button, centred at (cx, cy), about 150 x 100 at s = 1:
+// each category has a shape and a colour of its own (an eye with a coloured iris, a powder
+// compact, a palette, lips, a lashed lid, a brown brow and its pencil, a liner pen ...), so a
+// child who cannot read tells the buttons apart. Returns false for the hair, drawn from its
+// layer.
+bool makeupCatIcon(cairo_t* cr, int c, double cx, double cy, double s) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, s, s);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    auto almond = [&](double rx, double ry) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, -rx, 0);
+        cairo_curve_to(cr, -rx * 0.5, -ry * 1.35, rx * 0.5, -ry * 1.35, rx, 0);
+        cairo_curve_to(cr, rx * 0.5, ry * 1.35, -rx * 0.5, ry * 1.35, -rx, 0);
+        cairo_close_path(cr);
+    };
+    bool drawn = true;
+    switch (c) {
+        case 2:  // coloured eyes: one big eye, its iris bright blue
+            almond(60, 30);
+            fillOutline(cr, pal::white, 3);
+            cairo_save(cr);
+            almond(60, 30);
+            cairo_clip(cr);
+            ellipse(cr, 0, 0, 27, 27);
+            fillGloss(cr, pal::sky, 0, 0, 27, 3);
+            ellipse(cr, 0, 0, 12, 12);
+            set(cr, pal::plum);
+            cairo_fill(cr);
+            ellipse(cr, -8, -8, 6, 6);
+            set(cr, pal::white);
+            cairo_fill(cr);
+            cairo_restore(cr);
+            break;
+        case 3:  // blush: an open compact of pink powder and its round brush
+            ellipse(cr, -14, 0, 44, 44);
+            fillGloss(cr, pal::sun, -14, 0, 44, 3);
+            ellipse(cr, -14, 0, 33, 33);
+            fillGloss(cr, mix(pal::pink, pal::coral, 0.3), -14, 0, 33, 2.5);
+            heart(cr, -14, 2, 12);
+            set(cr, pal::white, 0.55);
+            cairo_fill(cr);
+            cairo_move_to(cr, 30, 22);
+            cairo_line_to(cr, 60, -30);
+            set(cr, pal::plum);
+            cairo_set_line_width(cr, 12);
+            cairo_stroke(cr);
+            cairo_move_to(cr, 30, 22);
+            cairo_line_to(cr, 60, -30);
+            set(cr, pal::lilac);
+            cairo_set_line_width(cr, 7);
+            cairo_stroke(cr);
+            ellipse(cr, 26, 32, 17, 14);
+            fillOutline(cr, lighter(pal::coral, 0.4), 3);
+            break;
+        case 4: {  // eye shadow: a palette of six colours
+            roundRect(cr, -62, -38, 124, 76, 14);
+            fillOutline(cr, mix(pal::plum, pal::lilac, 0.35), 3);
+            static const Rgb pans[6] = {pal::pink, pal::lilac, pal::mint,
+                                        pal::sky,  pal::sun,   pal::coral};
+            for (int k = 0; k < 6; ++k) {
+                const double x = -40 + (k % 3) * 40, y = -14 + (k / 3) * 28;
+                ellipse(cr, x, y, 15, 11);
+                fillGloss(cr, pans[k], x, y, 15, 2.5);
+            }
+            break;
+        }
+        case 5: {  // lips, whole, well inside the rim
+            const double w = 56;
+            cairo_new_path(cr);
+            cairo_move_to(cr, -w, 0);
+            cairo_curve_to(cr, -w * 0.6, -30, -w * 0.2, -30, 0, -16);
+            cairo_curve_to(cr, w * 0.2, -30, w * 0.6, -30, w, 0);
+            cairo_curve_to(cr, w * 0.5, 44, -w * 0.5, 44, -w, 0);
+            cairo_close_path(cr);
+            fillGloss(cr, Rgb{0.86, 0.1, 0.3}, 0, 4, w, 3);
+            cairo_move_to(cr, -w * 0.9, 1);
+            cairo_curve_to(cr, -w * 0.3, 8, w * 0.3, 8, w * 0.9, 1);
+            set(cr, pal::plum);
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+            shine(cr, -18, 16, 10, 4, 0.8);
+            break;
+        }
+        case 6:  // lashes: an eye under a dark lid with long, curled lashes
+            cairo_save(cr);
+            cairo_translate(cr, 0, 12);
+            cairo_new_path(cr);
+            cairo_move_to(cr, -50, 0);
+            cairo_curve_to(cr, -25, 27, 25, 27, 50, 0);
+            cairo_close_path(cr);
+            fillOutline(cr, pal::white, 3);
+            ellipse(cr, 0, 6, 10, 10);
+            set(cr, pal::plum);
+            cairo_fill(cr);
+            cairo_new_path(cr);
+            cairo_move_to(cr, -54, 0);
+            cairo_curve_to(cr, -25, -10, 25, -10, 54, 0);
+            set(cr, pal::plum);
+            cairo_set_line_width(cr, 8);
+            cairo_stroke(cr);
+            for (int k = 0; k < 7; ++k) {
+                const double t = (k + 0.5) / 7.0;
+                const double x = -48 + 96 * t, y = -7 * std::sin(t * kPi);
+                const double a = -kPi / 2 + (t - 0.5) * 2.0;
+                const double len = 34 - 8 * std::fabs(t - 0.5);
+                cairo_move_to(cr, x, y);
+                cairo_curve_to(
+                    cr, x + std::cos(a) * len * 0.5, y + std::sin(a) * len * 0.5,
+                    x + std::cos(a) * len + (t < 0.5 ? -8 : 8), y + std::sin(a) * len * 0.8,
+                    x + std::cos(a) * len + (t < 0.5 ? -10 : 10), y + std::sin(a) * len * 0.6);
+                cairo_set_line_width(cr, 5);
+                cairo_stroke(cr);
+            }
+            cairo_restore(cr);
+            break;
+        case 10: {  // head accessory: a golden crown with a gem
+            cairo_new_path(cr);
+            cairo_move_to(cr, -56, 30);
+            cairo_line_to(cr, -62, -28);
+            cairo_line_to(cr, -30, 0);
+            cairo_line_to(cr, 0, -40);
+            cairo_line_to(cr, 30, 0);
+            cairo_line_to(cr, 62, -28);
+            cairo_line_to(cr, 56, 30);
+            cairo_close_path(cr);
+            fillGloss(cr, pal::sun, 0, 0, 60, 3);
+            for (int k = -1; k <= 1; ++k) {
+                ellipse(cr, k * 31, 16, k == 0 ? 10 : 7, k == 0 ? 10 : 7);
+                fillOutline(cr, k == 0 ? pal::pink : pal::sky, 2.5);
+            }
+            break;
+        }
+        case 7:  // necklace: a golden chain with a heart
+            cairo_arc(cr, 0, -36, 56, 0.35, kPi - 0.35);
+            set(cr, pal::plum);
+            cairo_set_line_width(cr, 9);
+            cairo_stroke(cr);
+            cairo_arc(cr, 0, -36, 56, 0.35, kPi - 0.35);
+            set(cr, pal::sun);
+            cairo_set_line_width(cr, 5);
+            cairo_stroke(cr);
+            heart(cr, 0, 26, 22);
+            fillGloss(cr, pal::coral, 0, 26, 22, 3);
+            break;
+        case 8:  // earrings: two drops on golden hooks
+            for (int k = -1; k <= 1; k += 2) {
+                cairo_arc(cr, k * 34, -30, 12, kPi, 2 * kPi);
+                set(cr, pal::sun);
+                cairo_set_line_width(cr, 5);
+                cairo_stroke(cr);
+                cairo_move_to(cr, k * 34 + 12, -30);
+                cairo_line_to(cr, k * 34, -6);
+                cairo_stroke(cr);
+                cairo_new_path(cr);
+                cairo_move_to(cr, k * 34, -10);
+                cairo_curve_to(cr, k * 34 + 22, 14, k * 34 + 18, 40, k * 34, 40);
+                cairo_curve_to(cr, k * 34 - 18, 40, k * 34 - 22, 14, k * 34, -10);
+                fillGloss(cr, pal::coral, k * 34, 18, 22, 3);
+            }
+            break;
+        case 9:  // brows: one thick brown brow over its pencil
+            cairo_new_path(cr);
+            cairo_move_to(cr, -60, 0);
+            cairo_curve_to(cr, -40, -36, 10, -40, 60, -14);
+            cairo_curve_to(cr, 20, -26, -30, -22, -60, 0);
+            cairo_close_path(cr);
+            fillOutline(cr, darker(pal::hair, 0.1), 3);
+            cairo_move_to(cr, -52, 34);
+            cairo_line_to(cr, 40, 14);
+            set(cr, pal::plum);
+            cairo_set_line_width(cr, 16);
+            cairo_stroke(cr);
+            cairo_move_to(cr, -52, 34);
+            cairo_line_to(cr, 40, 14);
+            set(cr, lighter(pal::hair, 0.2));
+            cairo_set_line_width(cr, 10);
+            cairo_stroke(cr);
+            cairo_move_to(cr, 40, 9);
+            cairo_line_to(cr, 62, 12);
+            cairo_line_to(cr, 42, 20);
+            cairo_close_path(cr);
+            fillOutline(cr, pal::skin, 2.5);
+            break;
+        case 11:  // liner: a black pen drawing its winged line
+            cairo_move_to(cr, -60, 28);
+            cairo_curve_to(cr, -30, 40, 10, 36, 40, 12);
+            cairo_line_to(cr, 58, 2);
+            set(cr, pal::plum);
+            cairo_set_line_width(cr, 6);
+            cairo_stroke(cr);
+            cairo_save(cr);
+            cairo_translate(cr, 0, -8);
+            cairo_rotate(cr, -0.5);
+            roundRect(cr, -60, -9, 90, 18, 6);
+            fillOutline(cr, darker(pal::plum, 0.3), 3);
+            roundRect(cr, -50, -4, 30, 4, 2);
+            set(cr, pal::white, 0.6);
+            cairo_fill(cr);
+            cairo_move_to(cr, 30, -8);
+            cairo_line_to(cr, 54, 0);
+            cairo_line_to(cr, 30, 8);
+            cairo_close_path(cr);
+            fillOutline(cr, pal::sun, 2.5);
+            cairo_restore(cr);
+            break;
+        default:
+            drawn = false;
+            break;
+    }
+    cairo_restore(cr);
+    return drawn;
+}
+
 void catButton(cairo_t* cr, const Job& j) {
     const std::string kind = j.params.value("kind", std::string("makeup"));
     const int c = at(j, 0, 1);
@@ -566,16 +784,12 @@ void catButton(cairo_t* cr, const Job& j) {
     roundRect(cr, 10, 8, w - 20, h - 20, (h - 20) / 2);
     cairo_clip(cr);
     if (kind == "makeup") {
-        Layer l = kMakeup[std::clamp(c, 1, 11)];
-        if (c == 1) l = {342, 620, 560, 620};
-        fitLayer(cr, w / 2, h / 2 - 3, std::min(w, h) - 16, l, c == 5 ? 1.5 : 1.0);
-        if (c == 2 || c == 4 || c == 6 || c == 9 || c == 11) {
-            cairo_save(cr);
-            atFace(cr, kMakeupFace);
-            eyeWhites(cr, kMakeupFace.s, 40, 5, 22, 15);
-            cairo_restore(cr);
+        if (!makeupCatIcon(cr, c, w / 2, h / 2 - 3, std::min(w, h) / 130.0)) {
+            Layer l = kMakeup[std::clamp(c, 1, 11)];
+            if (c == 1) l = {342, 620, 560, 620};
+            fitLayer(cr, w / 2, h / 2 - 3, std::min(w, h) - 16, l, 1.0);
+            makeupLayer(cr, c, c == 1 ? 1 : 3, false);
         }
-        makeupLayer(cr, c, c == 1 ? 1 : 3, false);
     } else {
         fitLayer(cr, w / 2, h / 2 - 3, std::min(w, h) - 14, kDress[std::clamp(c, 1, 8)], 1.0);
         dressLayer(cr, c, 2, false);

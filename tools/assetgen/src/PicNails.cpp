@@ -251,7 +251,8 @@ void finger(cairo_t* cr, const Job& j) {
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
     }
-    placeNail(cr, toe ? kToeShape : 1, nx, ny, 1.04, 1.02, 0);
+    // A little smaller than the nail, so that the painted nail of any shape covers it whole.
+    placeNail(cr, toe ? kToeShape : 1, nx, ny, 0.95, 0.95, 0);
     fillOutline(cr, kBed, 3);
 }
 

@@ -69,12 +69,18 @@ void background(cairo_t* cr, const Job& j) {
         cairo_restore(cr);
     }
     const std::string scene = j.params.value("scene", std::string());
-    if (scene == "salon" || scene == "spa") {  // a mirror and shelf at the top
-        roundRect(cr, w * 0.12, 40, w * 0.76, 18, 9);
-        fillOutline(cr, lighter(pal::coral, 0.4), 3, 0.6);
-        for (int i = 0; i < 5; ++i) {
-            roundRect(cr, w * 0.18 + i * w * 0.13, 60, 34, 52, 10);
-            fillOutline(cr, lighter(hue(i), 0.3), 3, 0.55);
+    // Nothing is drawn at the top, where the settings gear and its panel are: a row there reads
+    // as a bar that ought to fill.
+    if (scene == "salon" || scene == "spa") {  // bubbles rising in the lower corners
+        for (int i = 0; i < 8; ++i) {
+            const double x = (i % 2) ? rng.range(20, w * 0.16) : rng.range(w * 0.84, w - 20);
+            const double y = rng.range(h * 0.45, h * 0.7), r = rng.range(10, 26);
+            ellipse(cr, x, y, r, r);
+            set(cr, pal::white, 0.35);
+            cairo_fill_preserve(cr);
+            set(cr, pal::white, 0.7);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
         }
     } else if (scene == "nails") {
         for (int i = 0; i < 12; ++i) {
@@ -96,7 +102,8 @@ void background(cairo_t* cr, const Job& j) {
 
 void splash(cairo_t* cr, const Job& j) {
     gradientBg(cr, j.width, j.height, lighter(pal::pink, 0.4), lighter(pal::lilac, 0.5));
-    girl(cr, j.width / 2.0, j.height * 0.42, 1.25, pal::pink, 1);
+    // The whole girl stands above her name.
+    girl(cr, j.width / 2.0, j.height * 0.2, 0.95, pal::pink, 1);
     text(cr, "Lumivelle", j.width / 2.0, j.height * 0.86, 96, pal::white);
     for (int i = 0; i < 5; ++i)
         heart(cr, j.width * (0.2 + i * 0.15), j.height * 0.94, 16), set(cr, hue(i)), cairo_fill(cr);
@@ -346,12 +353,15 @@ void arrowHint(cairo_t* cr, const Job& j) {
     cairo_set_dash(cr, nullptr, 0, 0);
     const auto [ex, ey] = p.back();
     const auto [bx, by] = p[p.size() - 2];
+    // A head well wider than the shaft, so that the way of the stroke shows past the hand.
     const double a = std::atan2(ey - by, ex - bx);
-    cairo_move_to(cr, ex + std::cos(a) * 14, ey + std::sin(a) * 14);
-    cairo_line_to(cr, ex + std::cos(a + 2.3) * 20, ey + std::sin(a + 2.3) * 20);
-    cairo_line_to(cr, ex + std::cos(a - 2.3) * 20, ey + std::sin(a - 2.3) * 20);
+    const double ux = std::cos(a), uy = std::sin(a), back = 34, half = 24;
+    cairo_move_to(cr, ex + ux * 12, ey + uy * 12);
+    cairo_line_to(cr, ex - ux * back - uy * half, ey - uy * back + ux * half);
+    cairo_line_to(cr, ex - ux * back * 0.7, ey - uy * back * 0.7);
+    cairo_line_to(cr, ex - ux * back + uy * half, ey - uy * back - ux * half);
     cairo_close_path(cr);
-    fillOutline(cr, pal::sun, 3);
+    fillOutline(cr, pal::coral, 3);
 }
 
 void circleHint(cairo_t* cr, const Job& j) {

@@ -245,12 +245,22 @@ void tweezers(cairo_t* cr, double cx, double cy, double s, bool pinched) {
 
 void pad(cairo_t* cr, double cx, double cy, double s, Rgb c, bool crescent) {
     if (crescent) {
-        cairo_move_to(cr, cx - 50 * s, cy - 10 * s);
-        cairo_curve_to(cr, cx - 30 * s, cy + 30 * s, cx + 30 * s, cy + 30 * s, cx + 50 * s,
-                       cy - 10 * s);
-        cairo_curve_to(cr, cx + 20 * s, cy + 5 * s, cx - 20 * s, cy + 5 * s, cx - 50 * s,
-                       cy - 10 * s);
-        fillGloss(cr, c, cx, cy, 50 * s, 3);
+        // An under-eye pad fits one eye only: it hugs the eye's lower edge, thin at the nose and
+        // round and thick at the eye's outer corner, here on the right (the scene shows the other
+        // eye's pad mirrored), with a heart on the thick end.
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - 52 * s, cy - 8 * s);
+        cairo_curve_to(cr, cx - 30 * s, cy + 26 * s, cx + 30 * s, cy + 34 * s, cx + 52 * s,
+                       cy + 6 * s);
+        cairo_curve_to(cr, cx + 62 * s, cy - 6 * s, cx + 56 * s, cy - 24 * s, cx + 42 * s,
+                       cy - 20 * s);
+        cairo_curve_to(cr, cx + 22 * s, cy + 4 * s, cx - 20 * s, cy + 6 * s, cx - 52 * s,
+                       cy - 8 * s);
+        cairo_close_path(cr);
+        fillGloss(cr, c, cx + 20 * s, cy, 50 * s, 3);
+        heart(cr, cx + 40 * s, cy + 6 * s, 9 * s);
+        set(cr, pal::pink);
+        cairo_fill(cr);
     } else {
         ellipse(cr, cx, cy, 34 * s, 30 * s);
         fillGloss(cr, c, cx, cy, 34 * s, 3);
@@ -297,8 +307,17 @@ void spaTool(cairo_t* cr, int t, double cx, double cy, double s, bool held, int 
             tweezers(cr, cx, cy, s, piece == 1);
             break;
         case 18:
-            pad(cr, cx, cy - (held ? 0 : 18 * s), s, lighter(pal::lilac, 0.3), true);
-            if (!held) pad(cr, cx, cy + 24 * s, s, lighter(pal::lilac, 0.3), true);
+            if (held) {
+                pad(cr, cx, cy, s, lighter(pal::lilac, 0.3), true);
+            } else {
+                // The pair as it goes on the face: the left eye's pad mirrored.
+                pad(cr, cx + 36 * s, cy, s * 0.5, lighter(pal::lilac, 0.3), true);
+                cairo_save(cr);
+                cairo_translate(cr, 2 * cx, 0);
+                cairo_scale(cr, -1, 1);
+                pad(cr, cx + 36 * s, cy, s * 0.5, lighter(pal::lilac, 0.3), true);
+                cairo_restore(cr);
+            }
             break;
         default:
             pad(cr, cx, cy, s, pal::cream, false);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "Gen.hpp"
 
@@ -66,6 +67,60 @@ bool writeWav(const std::string& path, const std::vector<float>& samples) {
         const auto v = int16_t(std::lround(std::clamp(s, -1.0f, 1.0f) * 32000.0f));
         u16(uint16_t(v));
     }
+    return bool(f);
+}
+
+// Cuts the quiet a speech synthesiser puts before the first word, keeping 10 ms of it, so that
+// a prompt is heard as soon as it is asked for. 16-bit PCM only; anything else is left alone.
+bool trimLeadingSilence(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (int k = 3; k >= 0; --k)
+            v = v << 8 | uint8_t(bytes[at + size_t(k)]);
+        return v;
+    };
+    if (bytes.size() < 44 || std::string(bytes.data(), 4) != "RIFF") return false;
+    size_t at = 12, data = 0, dataSize = 0;
+    uint32_t rate = 0, channels = 0, bits = 0;
+    while (at + 8 <= bytes.size()) {
+        const std::string id(bytes.data() + at, 4);
+        const size_t size = u32(at + 4);
+        if (id == "fmt " && at + 24 <= bytes.size()) {
+            channels = u32(at + 10) & 0xffff;
+            rate = u32(at + 12);
+            bits = u32(at + 22) & 0xffff;
+        } else if (id == "data") {
+            data = at + 8;
+            dataSize = std::min(size, bytes.size() - data);
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    if (!data || bits != 16 || channels == 0 || rate == 0) return false;
+    const size_t frame = 2 * channels, frames = dataSize / frame;
+    size_t first = frames;
+    for (size_t i = 0; i < frames * channels && first == frames; ++i) {
+        const int16_t v = int16_t(uint16_t(uint8_t(bytes[data + 2 * i])) |
+                                  uint16_t(uint8_t(bytes[data + 2 * i + 1])) << 8);
+        if (std::abs(int(v)) > 328) first = i / channels;  // 1 % of full scale
+    }
+    const size_t keep = rate / 100, cut = first > keep ? first - keep : 0;
+    if (cut == 0 || first == frames) return true;
+    std::vector<char> out(bytes.begin(), bytes.begin() + long(data));
+    out.insert(out.end(), bytes.begin() + long(data + cut * frame),
+               bytes.begin() + long(data + frames * frame));
+    const uint32_t newData = uint32_t((frames - cut) * frame);
+    auto put = [&](size_t pos, uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            out[pos + size_t(k)] = char(v >> (8 * k) & 0xff);
+    };
+    put(data - 4, newData);
+    put(4, uint32_t(out.size() - 8));
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(out.data(), long(out.size()));
     return bool(f);
 }
 
@@ -290,11 +345,17 @@ bool makeSound(const Job& job, const std::string& path, const std::string& tmpDi
     const std::string wav = tmpDir + "/" + std::to_string(hashSeed(job.name)) + ".wav";
     if (job.family == "voice") {
         const std::string words = job.params.value("text", std::string("hello"));
-        // Flite's female voice, raised to a young girl's pitch and spoken a little slower.
-        if (!run({"flite", "-voice", "slt", "--setf", "int_f0_target_mean=240", "--setf",
-                  "duration_stretch=1.05", "-t", words, "-o", wav},
+        // Flite's female voice, raised to a young girl's pitch and spoken a little slower: of
+        // the voices and pitches tried, the one a speech recogniser understands best
+        // (docs/assets/README.md).
+        if (!run({"flite", "-voice", "slt", "--setf", "int_f0_target_mean=220", "--setf",
+                  "duration_stretch=1.1", "-t", words, "-o", wav},
                  error))
             return false;
+        if (!trimLeadingSilence(wav)) {
+            error = "cannot trim " + wav;
+            return false;
+        }
     } else {
         if (!writeWav(wav,
                       effect(job.params.value("kind", std::string("tap")), hashSeed(job.name)))) {
