@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/LaunchFiles.hpp"
 #include "platform/core/Types.hpp"
 
 namespace CLI {
@@ -13,14 +14,8 @@ class App;
 
 namespace lumi {
 
-// What a host needs to start the game the same way the runner does. Free of SDL, so any host can
-// share it.
-
-// $LUMI_ASSETS when set, else the pack of the program's own tree: generated beside it in the
-// build tree (exe/../assets, exe/assets), or installed with it (exe/../share/lumivelle).
-std::string defaultAssetDirectory();
-// The same lookup for a program in `exeDir`, without the environment.
-std::string assetDirectoryBeside(const std::string& exeDir);
+// The launch options of the desktop's hosts (the window and the runner), on top of the launch
+// sequence every host shares (LaunchFiles.hpp).
 
 // "WxH" in whole pixels, each side 1 to 16384.
 bool parseWindowSize(const std::string& text, Size& size);
@@ -40,27 +35,10 @@ Rect letterbox(Size surface, Size picture);
 // the touch.
 std::optional<Vec2> pointerInPicture(Vec2 window, const Rect& picture, bool down);
 
-// Writes "KEY=TYPE:VALUE" (TYPE bool, int or float) into the key-value store and flushes it.
-// False, with a message for the player, when the text is malformed.
-bool applyStoreValue(const std::string& setting, std::string& error);
-
-// What both hosts do before the application starts, in this order: open the trace, set the asset
-// and writable directories (empty: the defaults), load the store, write the --kv values into it,
-// seed the random source. False, with a message for the player, when one of them fails.
-struct LaunchFiles {
-    std::string trace;
-    std::string data;
-    std::string assets;
-    std::vector<std::string> kv;
-    uint32_t seed = 1;
-};
-bool prepareLaunch(const LaunchFiles& files, std::string& error);
-
 // The family-mode option both hosts take: "--family" turns it on, "--no-family" off, the last
 // one given wins; neither leaves it at the host's default. The host hands it to the application
 // as the launch switch kFamilyModeSwitch.
 constexpr const char* kFamilyFlag = "--family,!--no-family";
-constexpr const char* kFamilyModeSwitch = "family";
 constexpr const char* kFamilyFlagHelp =
     "family mode: no ads or rating prompt, a parental gate before every link out of the game";
 

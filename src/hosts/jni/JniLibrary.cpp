@@ -8,7 +8,7 @@
 #include <set>
 
 #include "BuildSettings.hpp"
-#include "hosts/common/LaunchOptions.hpp"
+#include "hosts/common/LaunchFiles.hpp"
 #include "hosts/jni/JniAudioBackend.hpp"
 #include "platform/audio/AudioEngine.hpp"
 #include "platform/core/RefCounted.hpp"
@@ -16,7 +16,6 @@
 #include "platform/host/Host.hpp"
 #include "platform/render/RenderTexture.hpp"
 #include "platform/render/RenderThreads.hpp"
-#include "platform/storage/FileUtils.hpp"
 #include "platform/storage/KeyValueStore.hpp"
 #include "platform/trace/Trace.hpp"
 
@@ -276,19 +275,18 @@ bool launch(const StartOptions& options) {
     Library& lib = library();
     ++lib.generation;
     lib.paused = false;
-    if (!options.tracePath.empty()) {
-        Trace::instance().setSizeLimit(kTraceSizeLimit);
-        if (Trace::instance().open(options.tracePath))
-            lib.tracePath = options.tracePath;
-        else
-            log("jni", "cannot write the trace to " + options.tracePath);
+    Trace::instance().setSizeLimit(kTraceSizeLimit);
+    LaunchFiles files;
+    files.trace = options.tracePath;
+    files.data = options.dataDir;
+    files.assets = options.assetDir;
+    std::string error;
+    if (!prepareLaunch(files, error)) {
+        logError("jni", error);
+        return false;
     }
+    lib.tracePath = options.tracePath;
     AudioEngine::instance().setBackend(JniAudioBackend::create(lib.vm, lib.activity));
-    FileUtils& files = FileUtils::instance();
-    if (!options.assetDir.empty()) files.setAssetDirectory(options.assetDir);
-    files.setWritablePath(options.dataDir.empty() ? files.getWritablePath() : options.dataDir);
-    files.removeStaleTemporaries();
-    KeyValueStore::instance().load(files.getWritablePath() + KeyValueStore::kDefaultFileName);
 
     Stage::instance().setWindowSize(options.window);
     lib.app.reset(createApplication());
