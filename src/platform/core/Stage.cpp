@@ -2,6 +2,7 @@
 
 #include "platform/actions/Action.hpp"
 #include "platform/core/Application.hpp"
+#include "platform/core/Memory.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/input/EventListener.hpp"
 #include "platform/input/Touch.hpp"
@@ -169,6 +170,7 @@ void Stage::addPurgeHook(std::function<void()> hook) {
 void Stage::purgeCachedData() {
     for (auto& hook : purgeHooks_)
         hook();
+    releaseHeap_ = true;
 }
 
 void Stage::drainQueuedWork() {
@@ -203,6 +205,7 @@ void Stage::finishFade() {
     outgoing_.reset();
     old->onExit();
     old->cleanup();
+    releaseHeap_ = true;
     if (running_) running_->onEnterTransitionDidFinish();
     dispatcher_.setEnabled(true);
 }
@@ -230,6 +233,7 @@ void Stage::startScene(PendingScene pending) {
         old->onExitTransitionDidStart();
         old->onExit();
         old->cleanup();
+        releaseHeap_ = true;
     }
     running_->onEnter();
     running_->onEnterTransitionDidFinish();
@@ -251,6 +255,11 @@ void Stage::switchScenes(float dt) {
 void Stage::frame(double dt) {
     runFrame(dt);
     AutoreleasePool::instance().drain();
+    // What a scene that went, or a purge, freed is handed back once the frame has let it go.
+    if (releaseHeap_) {
+        releaseHeap_ = false;
+        releaseFreeMemory();
+    }
 }
 
 void Stage::runFrame(double dt) {
