@@ -202,7 +202,8 @@ bool FileUtils::removeIfStaleTemporary(const std::string& path) {
     struct stat info {};
     bool removed = false;
     // The writer's lock, held by a process that still writes (this one or another copy), keeps
-    // the file; once this process holds it, no writer can take the file back.
+    // the file; once this process holds it, no writer can take the file back. Where locks do
+    // not work at all, nothing can tell, and the file stays.
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
         removed = ::unlink(path.c_str()) == 0;
     ::close(fd);
@@ -262,11 +263,12 @@ FileUtils::StagedWrite FileUtils::stageWrite(const std::string& finalPath, const
             staged.error = std::strerror(errno);
             return staged;
         }
-        struct stat info {};
-        int locked;
-        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        // A file system without locks (some network or FUSE mounts) still gets the write; its
+        // temporaries are then never taken for stale ones.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
         }
-        if (locked != 0 || ::fstat(fd, &info) != 0 || info.st_nlink == 0) {
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || info.st_nlink == 0) {
             ::close(fd);
             fd = -1;
         }
