@@ -35,8 +35,8 @@ plays=(
     "1000-sticker save:$scratch/nails_1000_stickers.script"
 )
 
-printf '%-20s %4s  %-28s  %-38s  %8s  %s\n' activity run "worst entry (wall ms, scene)" \
-    "worst frame (wall ms, cpu ms, at, scene)" ">16 ms" "entries >16 ms"
+printf '%-20s %4s  %-28s  %-44s  %7s  %8s  %s\n' activity run "worst entry (wall ms, scene)" \
+    "worst frame (wall ms, its cpu ms, at, scene)" "max cpu" ">16 ms" "entries >16 ms"
 for play in "${plays[@]}"; do
     name=${play%%:*}
     script=${play#*:}
@@ -46,7 +46,8 @@ for play in "${plays[@]}"; do
         (cd "$scratch/out" && "$runner" --headless --draw-every-frame --script "$script" \
             --data "$scratch/data" --assets "$assets" --trace "$scratch/trace.jsonl" \
             --frame-times "$scratch/frames.txt" >/dev/null 2>&1)
-        # Frames: simulated end time, CPU ms, wall ms; the first one launches. A scene entry is the
+        # Frames: simulated end time, CPU ms, wall ms, wall ms before the driver's part; the
+        # first one launches. A scene entry is the
         # frame whose trace holds the scene event and the one after it, which first draws it.
         awk -v name="$name" -v run="$i" '
             FNR == NR {
@@ -63,6 +64,7 @@ for play in "${plays[@]}"; do
                     ++next_scene; current = sceneName[next_scene]; entryEnds = sceneAt[next_scene] + 2 / 60
                 }
                 if ($3 > 16) ++over
+                if ($2 > maxCpu) maxCpu = $2
                 if ($3 > worst) { worst = $3; worstCpu = $2; at = $1; worstScene = current }
                 if (next_scene > 0 && $1 <= entryEnds + 1e-4) {
                     if ($3 > entryWorst) { entryWorst = $3; entryScene = current }
@@ -70,9 +72,9 @@ for play in "${plays[@]}"; do
                 }
             }
             END {
-                printf "%-20s %4d  %8.1f %-19s  %8.1f %8.1f %7.2f s %-12s  %8d  %d of %d\n",
-                    name, run, entryWorst, entryScene, worst, worstCpu, at, worstScene, over,
-                    slowEntries, scenes
+                printf "%-20s %4d  %8.1f %-19s  %8.1f %8.1f %7.2f s %-18s  %7.1f  %8d  %d of %d\n",
+                    name, run, entryWorst, entryScene, worst, worstCpu, at, worstScene, maxCpu,
+                    over, slowEntries, scenes
             }' "$scratch/trace.jsonl" "$scratch/frames.txt"
     done
 done

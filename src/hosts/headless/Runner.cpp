@@ -114,8 +114,9 @@ class Runner : public ScriptTarget {
     // Random play for `seconds` of simulated time; every line played is written to `log`.
     // Returns the number of freezes seen.
     int playMonkey(uint32_t seed, double seconds, std::ostream* log);
-    // One line a frame: simulated time, the loop thread's CPU milliseconds for the frame and
-    // its wall-clock milliseconds (with the wait for the driver when every frame is drawn).
+    // One line a frame: simulated time, the loop thread's CPU milliseconds for the frame, its
+    // wall-clock milliseconds (with the wait for the driver when every frame is drawn) and the
+    // wall-clock milliseconds before the frame went to the driver.
     void recordFrameTimes(std::ofstream* out) { frameTimes_ = out; }
     // Every frame drawn is waited for, as a window's throttled swap does.
     void waitForEachFrame(bool wait) { waitForFrames_ = wait; }
@@ -180,6 +181,10 @@ void Runner::frames(long n) {
             double start = frameTimes_ ? threadCpuMs() : 0;
             double startWall = frameTimes_ ? wallMs() : 0;
             stage.frame(stage.getAnimationInterval());
+            // The frame's own part: the loop's work and what it waited for (decoding, read-backs,
+            // saves), before the driver's.
+            double cpu = frameTimes_ ? threadCpuMs() - start : 0;
+            double ownWall = frameTimes_ ? wallMs() - startWall : 0;
             // A drawn frame is handed on, as a window's swap would, so the driver never queues
             // more than one.
             if (renderer && stage.getDrawnFrameCount() != drawn) {
@@ -189,8 +194,8 @@ void Runner::frames(long n) {
                     renderer->getContext().swapBuffers();
             }
             if (frameTimes_)
-                *frameTimes_ << stage.getTotalTime() << ' ' << threadCpuMs() - start << ' '
-                             << wallMs() - startWall << '\n';
+                *frameTimes_ << stage.getTotalTime() << ' ' << cpu << ' ' << wallMs() - startWall
+                             << ' ' << ownWall << '\n';
         } else {
             stage.advanceClock(stage.getAnimationInterval());
         }
@@ -332,9 +337,10 @@ int runHeadless(int argc, char** argv) {
                    "after the script: play randomly for this many simulated seconds");
     cli.add_option("--monkey-log", opt.monkeyLog,
                    "write what the monkey played here, as a script that replays the run");
-    cli.add_option(
-        "--frame-times", opt.frameTimes,
-        "write each frame's simulated time, loop-thread CPU and wall-clock milliseconds here");
+    cli.add_option("--frame-times", opt.frameTimes,
+                   "write each frame's simulated time, loop-thread CPU milliseconds, wall-clock "
+                   "milliseconds and "
+                   "wall-clock milliseconds before the driver's part here");
     cli.add_flag("--draw-every-frame", opt.drawEveryFrame,
                  "rasterise every frame and wait for it, as a window does (default: only frames "
                  "that are read)");
