@@ -20,5 +20,11 @@ set(LUMI_SDK_KEY "LUMI-PLACEHOLDER-SDK-KEY" CACHE STRING
 set(LUMI_AD_NETWORK_ID "LUMI-PLACEHOLDER-AD-NETWORK-ID" CACHE STRING
     "Host ad network application id (never logged or traced)")
 
+set(LUMI_TEXTURE_BUDGET_MB 96 CACHE STRING
+    "Megabytes of decoded pictures the texture cache may hold (a low-end phone allows the whole app about 200)")
+if(NOT LUMI_TEXTURE_BUDGET_MB MATCHES "^[1-9][0-9]*$")
+    message(FATAL_ERROR "LUMI_TEXTURE_BUDGET_MB must be a whole number of megabytes above 0")
+endif()
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.hpp.in
                ${CMAKE_BINARY_DIR}/generated/BuildSettings.hpp @ONLY)

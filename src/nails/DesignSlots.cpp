@@ -148,6 +148,20 @@ bool isStickerImageName(std::string_view name) {
     return false;
 }
 
+namespace {
+
+Value itemValue(const std::string& name, float posX, float posY, float rotation, float scale) {
+    return Value(ValueMap{
+        {kKeyNameStirng, Value(name)},
+        {kKeyPosX, Value(posX)},
+        {kKeyPosY, Value(posY)},
+        {kKeyScale, Value(scale)},
+        {kKeyRotation, Value(rotation)},
+    });
+}
+
+}  // namespace
+
 bool insertObjectPosition(NailSide side, const std::string& name, float posX, float posY,
                           float rotation, float scale, int32_t item, int32_t slot) {
     if (!checkSlot(slot, "insertObjectPosition")) return false;
@@ -159,18 +173,13 @@ bool insertObjectPosition(NailSide side, const std::string& name, float posX, fl
     std::string path = FileUtils::instance().writablePathFor(slotFileName(side, slot));
     ValueMap root = PropertyList::readDictionary(path);
     root.insert_or_assign(formatSlotName(kItemKeyPattern, item),
-                          Value(ValueMap{
-                              {kKeyNameStirng, Value(name)},
-                              {kKeyPosX, Value(posX)},
-                              {kKeyPosY, Value(posY)},
-                              {kKeyScale, Value(scale)},
-                              {kKeyRotation, Value(rotation)},
-                          }));
+                          itemValue(name, posX, posY, rotation, scale));
     return PropertyList::writeDictionary(root, path);
 }
 
-bool copySlotSeed(NailSide side, int32_t slot) {
-    if (!checkSlot(slot, "copySlotSeed")) return false;
+namespace {
+
+ValueMap seedDictionary(NailSide side, int32_t slot) {
     auto& files = FileUtils::instance();
     std::string name = slotFileName(side, slot);
     ValueMap seed;
@@ -184,7 +193,30 @@ bool copySlotSeed(NailSide side, int32_t slot) {
         seed = PropertyList::readDictionary(assetPath.string());
     else
         log(kLogTag, "no seed asset " + name + "; the slot is saved empty");
-    return PropertyList::writeDictionary(seed, files.writablePathFor(name));
+    return seed;
+}
+
+}  // namespace
+
+bool copySlotSeed(NailSide side, int32_t slot) {
+    if (!checkSlot(slot, "copySlotSeed")) return false;
+    return PropertyList::writeDictionary(
+        seedDictionary(side, slot),
+        FileUtils::instance().writablePathFor(slotFileName(side, slot)));
+}
+
+std::string slotFileText(const std::vector<StickerRecord>& stickers) {
+    ValueMap root;
+    int32_t item = 0;
+    for (const StickerRecord& s : stickers)
+        root.emplace(formatSlotName(kItemKeyPattern, ++item),
+                     itemValue(s.name, s.x, s.y, s.rotation, s.scale));
+    return PropertyList::toXml(root);
+}
+
+std::string seedSlotText(NailSide side, int32_t slot) {
+    if (!checkSlot(slot, "seedSlotText")) return {};
+    return PropertyList::toXml(seedDictionary(side, slot));
 }
 
 std::vector<StickerRecord> loadSlotStickers(NailSide side, int32_t slot) {

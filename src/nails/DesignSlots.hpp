@@ -57,6 +57,13 @@ struct StickerRecord {
     int32_t tag = 0;
 };
 
+// The whole text of a slot file that holds `stickers` as items 1 to n in their order, built in
+// one pass, so a design of n stickers is saved with one write.
+std::string slotFileText(const std::vector<StickerRecord>& stickers);
+// The text of the copy of the seed asset of `slot` (an empty dictionary without one); empty for
+// a slot outside 1..5. Reads the asset: callable off the loop thread.
+std::string seedSlotText(NailSide side, int32_t slot);
+
 // The stickers of the writable slot file of `slot`, in item-number order, tagged contiguously
 // from kStickerTagBase + 1. The file is outside input: items that are not exactly of the written
 // format are skipped with a log line. A missing file is an empty slot.

@@ -1,5 +1,6 @@
 #include "app/Layout.hpp"
 #include "app/SceneCatalogue.hpp"
+#include "nails/DesignSlots.hpp"
 #include "nails/NailGlobals.hpp"
 #include "nails/Nail_Color.hpp"
 #include "platform/actions/Actions.hpp"
@@ -59,25 +60,20 @@ void Nail_Color::Photo_Screen() {
     removeWritable(side_.normalPhotoPlain);
     capture_with_stickers_ = std::make_shared<RefPtr<Texture2D>>();
     capture_plain_ = std::make_shared<RefPtr<Texture2D>>();
+    slot_writes_ = std::make_shared<SlotWrites>();
 
-    for (int32_t slot : targetSlots()) {
-        side_.isVisbal[slot] = false;
-        removeWritable(photoFileName(paint_.side, slot));
-        removeWritable(photoMainFileName(paint_.side, slot));
-        removeWritable(slotFileName(paint_.side, slot));
-        bool written = true;
-        for (int32_t tag = kStickerTagBase; tag <= last_tag_; ++tag) {
-            auto* sticker = dynamic_cast<Sprite*>(getChildByTag(tag));
-            if (!sticker) continue;
-            written &=
-                insertObjectPosition(paint_.side, sticker->getFileName(), sticker->getPositionX(),
-                                     sticker->getPositionY(), sticker->getRotation(),
-                                     sticker->getScale(), tag - kStickerTagBase, slot);
-        }
-        if (last_tag_ == kStickerTagBase && !writableExists(slotFileName(paint_.side, slot)))
-            written &= copySlotSeed(paint_.side, slot);
-        slot_file_written_[slot] = written;
+    // The slots' earlier files stay until the new ones are complete (Nail_Masking writes them
+    // all at once), so a save that fails leaves the last good design. The stickers are taken
+    // now, as the tap found them; the files are built and written off the loop thread.
+    auto stickers = std::make_shared<std::vector<StickerRecord>>();
+    for (int32_t tag = kStickerTagBase; tag <= last_tag_; ++tag) {
+        auto* sticker = dynamic_cast<Sprite*>(getChildByTag(tag));
+        if (!sticker) continue;
+        stickers->push_back({sticker->getFileName(), sticker->getPositionX(),
+                             sticker->getPositionY(), sticker->getScale(), sticker->getRotation(),
+                             tag});
     }
+    saved_stickers_ = std::move(stickers);
 
     const Size size = bg_->getContentSize();
     const Vec2 centre = layout::point(384, 512);
@@ -111,7 +107,8 @@ void Nail_Color::Nail_Masking(float) {
     const Vec2 anchor = cropAnchor(side_);
     const std::vector<int32_t> slots = targetSlots();
 
-    auto cut = [&](Sprite* source, std::string (*pictureName)(NailSide, int32_t)) {
+    auto cut = [&](Sprite* source, std::string (*pictureName)(NailSide, int32_t),
+                   bool(SlotWrites::*written)[kNailSlotCount + 1]) {
         if (!source) return;
         source->setPosition(anchor);
         for (int32_t slot : slots) {
@@ -121,15 +118,38 @@ void Nail_Color::Nail_Masking(float) {
                 picture->begin();
                 picture->visitNode(source);
                 picture->end();
-                picture->saveToFile(pictureName(paint_.side, slot));
+                picture->saveToFile(
+                    pictureName(paint_.side, slot),
+                    [writes = slot_writes_, written, slot](bool ok, const std::string&) {
+                        ((*writes).*written)[slot] = ok;
+                    });
             }
         }
     };
 
-    crop_source_ = Sprite::createWithTexture(capture_with_stickers_->get());
-    cut(crop_source_.get(), photoFileName);
-    RefPtr<Sprite> plain = Sprite::createWithTexture(capture_plain_->get());
-    cut(plain.get(), photoMainFileName);
+    // The pictures and the slot files of every target slot form one unit: all of them replace
+    // the earlier design, or none does.
+    {
+        RenderTexture::SaveUnit unit;
+        crop_source_ = Sprite::createWithTexture(capture_with_stickers_->get());
+        cut(crop_source_.get(), photoFileName, &SlotWrites::photo);
+        RefPtr<Sprite> plain = Sprite::createWithTexture(capture_plain_->get());
+        cut(plain.get(), photoMainFileName, &SlotWrites::photoMain);
+        for (int32_t slot : slots) {
+            const NailSide side = paint_.side;
+            auto stickers = saved_stickers_;
+            RenderTexture::saveDataToFile(
+                slotFileName(side, slot),
+                [side, slot, stickers] {
+                    std::string text = stickers && !stickers->empty() ? slotFileText(*stickers)
+                                                                      : seedSlotText(side, slot);
+                    return std::vector<uint8_t>(text.begin(), text.end());
+                },
+                [writes = slot_writes_, slot](bool ok, const std::string&) {
+                    writes->slotFile[slot] = ok;
+                });
+        }
+    }
     *capture_plain_ = {};
 
     Stage::instance().purgeCachedData();
@@ -137,9 +157,8 @@ void Nail_Color::Nail_Masking(float) {
 }
 
 bool Nail_Color::slotSaved(int32_t slot) const {
-    return slot_file_written_[slot] && writableExists(slotFileName(paint_.side, slot)) &&
-           writableExists(photoFileName(paint_.side, slot)) &&
-           writableExists(photoMainFileName(paint_.side, slot));
+    const SlotWrites& w = *slot_writes_;
+    return w.photo[slot] && w.photoMain[slot] && w.slotFile[slot];
 }
 
 std::string Nail_Color::markSavedSlots() {
@@ -147,6 +166,9 @@ std::string Nail_Color::markSavedSlots() {
     for (int32_t slot : targetSlots()) {
         if (!slotSaved(slot)) {
             missing += (missing.empty() ? "" : ", ") + std::to_string(slot);
+            // The nail keeps its last good design, shown as it was.
+            if (slot == *side_.whichNail && side_.isVisbal[slot])
+                side_.nailTexture[slot] = opened_texture_;
             continue;
         }
         if (apply_mode_ != 1) side_.nailTexture[slot] = side_.nailTexture[*side_.whichNail];

@@ -66,6 +66,7 @@ bool Nail_Color::init() {
             "current slot " + std::to_string(*side_.whichNail) + " is not a nail; using 1");
         *side_.whichNail = 1;
     }
+    opened_texture_ = side_.nailTexture[*side_.whichNail];
 
     touch_listener_ = addSceneTouchListener(this);
 

@@ -152,7 +152,19 @@ class Nail_Color : public lumi::Layer {
     using CaptureHolder = std::shared_ptr<lumi::RefPtr<lumi::Texture2D>>;
     CaptureHolder capture_with_stickers_ = std::make_shared<lumi::RefPtr<lumi::Texture2D>>();
     CaptureHolder capture_plain_ = std::make_shared<lumi::RefPtr<lumi::Texture2D>>();
-    bool slot_file_written_[kNailSlotCount + 1] = {};
+    // What this save has written, filled by the completions of its files (which may come after
+    // the scene has gone).
+    struct SlotWrites {
+        bool photo[kNailSlotCount + 1] = {};
+        bool photoMain[kNailSlotCount + 1] = {};
+        bool slotFile[kNailSlotCount + 1] = {};
+    };
+    std::shared_ptr<SlotWrites> slot_writes_ = std::make_shared<SlotWrites>();
+    // The stickers as the finishing tap found them, for the slot files of this save.
+    std::shared_ptr<const std::vector<StickerRecord>> saved_stickers_;
+    // The current nail's texture as its saved design had it when the scene opened: a save that
+    // fails keeps that design, texture included.
+    int32_t opened_texture_ = 0;
 
     // Set once Images_Set has built the controls; touches before it are ignored.
     bool images_ready_ = false;

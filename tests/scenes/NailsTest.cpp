@@ -307,11 +307,14 @@ TEST_F(NailsTest, EveryStickerOfALargeDesignComesBackWhenTheNailIsReopened) {
     EXPECT_TRUE(nodesWithTag(reopened, 10000 + kStickers + 1).empty());
 }
 
-// Every file of a slot is written by each save, or the save does not count.
+// A re-save that cannot write one of its files (a full disk) keeps the last complete design:
+// the nail is shown, reopened and kept on disk as it was saved before, and the player goes on.
 class NailsWriteFailTest : public NailsTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(NailsWriteFailTest, AFileOfTheSlotThatIsNotWrittenLeavesTheBlankNail) {
+TEST_P(NailsWriteFailTest, AReSaveThatFailsKeepsTheLastCompleteDesign) {
     std::string script = scenario("nails_resave.script");
+    // A second sticker makes the new design differ from the saved one.
+    script += "tap 638 148\nwait 2.5\ntap 712 450\nwait 0.2\n";
     script += std::string("fault write-fail ") + GetParam() + "\n";
     script += "tap 560 965\nwait 6.5\nglobals globals.json\ndump decoration.json\n";
     script += "tap 631 531\nwait 2.5\ndump reopened.json\n";
@@ -321,14 +324,24 @@ TEST_P(NailsWriteFailTest, AFileOfTheSlotThatIsNotWrittenLeavesTheBlankNail) {
     ASSERT_EQ(nodesWithImage(r.readJson("first.json"), "PhotoMain_1.png").size(), 1u)
         << "the first save did not come back";
 
-    EXPECT_EQ(r.readJson("globals.json")["is_Visbal"][1], false);
-    EXPECT_TRUE(nodesWithImage(r.readJson("decoration.json"), "Photo_1.png").empty());
+    EXPECT_EQ(r.readJson("globals.json")["is_Visbal"][1], true);
+    EXPECT_EQ(nodesWithImage(r.readJson("decoration.json"), "Photo_1.png").size(), 1u);
     auto reopened = r.readJson("reopened.json");
-    EXPECT_TRUE(nodesWithImage(reopened, "PhotoMain_1.png").empty());
-    auto blank = nodesWithImage(reopened, "Nail_Whilte_Color_8.png");
-    ASSERT_FALSE(blank.empty());
-    EXPECT_EQ(blank[0]["w"], 253);
-    EXPECT_EQ(blank[0]["h"], 639);
+    EXPECT_EQ(nodesWithImage(reopened, "PhotoMain_1.png").size(), 1u);
+    EXPECT_EQ(nodesWithTag(reopened, 10001).size(), 1u);
+    EXPECT_TRUE(nodesWithTag(reopened, 10002).empty()) << "the unsaved sticker came back";
+    // The files of the slot are those of the first save, and nothing half written is left.
+    int slotWrites = 0;
+    for (const auto& f : r.events("file")) {
+        const std::string name = f["name"];
+        if (name != "Photo_1.png" && name != "PhotoMain_1.png" && name != "GameData_1.plist")
+            continue;
+        EXPECT_EQ(f["op"], "write") << name;
+        ++slotWrites;
+    }
+    EXPECT_EQ(slotWrites, 3);
+    for (const auto& entry : fs::directory_iterator(r.data()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     auto logs = logTexts(r);
     EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
                             [](const std::string& t) {
@@ -339,12 +352,12 @@ TEST_P(NailsWriteFailTest, AFileOfTheSlotThatIsNotWrittenLeavesTheBlankNail) {
 
 INSTANTIATE_TEST_SUITE_P(Nails, NailsWriteFailTest,
                          ::testing::Values("PhotoMain_*", "normal_Photo_1.png", "GameData_*",
-                                           "normal_Photo_*"),
+                                           "normal_Photo_*", "Photo_1.png", "*"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c)
                                  if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                             return name;
+                             return name.empty() ? std::string("everything") : name;
                          });
 
 }  // namespace

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -113,6 +116,10 @@ TEST_F(ShellTest, AnUnreadableStoreAndLeftoverWritesDoNotStopTheLaunch) {
     std::ofstream(data / "GameData_2.plist.tmp99999999-12") << "half a slot";
     std::string live = "Photo_4.png.tmp" + std::to_string(getpid()) + "-0";
     std::ofstream(data / live) << "still being written";
+    // Its writer holds it locked while it writes.
+    int writer = ::open((data / live).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
 
     RunResult r = play("first_launch.script", {"--data", data.string()});
     auto scenes = r.events("scene");
@@ -125,6 +132,7 @@ TEST_F(ShellTest, AnUnreadableStoreAndLeftoverWritesDoNotStopTheLaunch) {
     EXPECT_FALSE(fs::exists(data / "Photo_3.png.tmp99999999-0"));
     EXPECT_FALSE(fs::exists(data / "GameData_2.plist.tmp99999999-12"));
     EXPECT_TRUE(fs::exists(data / live));
+    ::close(writer);
     fs::remove_all(data);
 }
 

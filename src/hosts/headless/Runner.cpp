@@ -23,6 +23,7 @@
 #include "platform/core/Application.hpp"
 #include "platform/core/Inspection.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Memory.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Registry.hpp"
 #include "platform/core/Scene.hpp"
@@ -54,6 +55,7 @@ struct Options {
     std::string monkeyLog;
     bool drawEveryFrame = false;
     std::string frameTimes;
+    double memoryEvery = 0;
 };
 
 // The process's peak resident memory in MB, from the kernel's own accounting.
@@ -70,6 +72,13 @@ std::string runningSceneName() {
     if (dump.is_object() && dump.contains("children") && !dump["children"].empty())
         return dump["children"][0].value("class", "?");
     return "?";
+}
+
+// Wall-clock time in milliseconds.
+double wallMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 // CPU time of the calling thread in milliseconds.
@@ -106,8 +115,15 @@ class Runner : public ScriptTarget {
     // Returns the number of freezes seen.
     // A `child` monkey (family mode) also holds and taps fast, as the parental gate's child does.
     int playMonkey(uint32_t seed, double seconds, bool child, std::ostream* log);
-    // One line a frame: simulated time and the loop thread's CPU milliseconds for the frame.
+    // One line a frame: simulated time, the loop thread's CPU milliseconds for the frame, its
+    // wall-clock milliseconds (with the wait for the driver when every frame is drawn) and the
+    // wall-clock milliseconds before the frame went to the driver.
     void recordFrameTimes(std::ofstream* out) { frameTimes_ = out; }
+    // Every frame drawn is waited for, as a window's throttled swap does.
+    void waitForEachFrame(bool wait) { waitForFrames_ = wait; }
+    // During random play, a line on stderr every `seconds` of simulated time with the resident
+    // memory and what the texture cache holds.
+    void reportMemoryEvery(double seconds) { memoryEvery_ = seconds; }
 
     void touch(Touch phase, double x, double y) override;
     bool findImageCentre(const std::string& image, double& x, double& y) override;
@@ -153,6 +169,8 @@ class Runner : public ScriptTarget {
     FreezeWatch* freezeWatch_ = nullptr;
     int freezes_ = 0;
     std::ofstream* frameTimes_ = nullptr;
+    bool waitForFrames_ = false;
+    double memoryEvery_ = 0;
 };
 
 void Runner::frames(long n) {
@@ -162,13 +180,23 @@ void Runner::frames(long n) {
         if (stage.isAnimating()) {
             uint64_t drawn = stage.getDrawnFrameCount();
             double start = frameTimes_ ? threadCpuMs() : 0;
+            double startWall = frameTimes_ ? wallMs() : 0;
             stage.frame(stage.getAnimationInterval());
-            if (frameTimes_)
-                *frameTimes_ << stage.getTotalTime() << ' ' << threadCpuMs() - start << '\n';
+            // The frame's own part: the loop's work and what it waited for (decoding, read-backs,
+            // saves), before the driver's.
+            double cpu = frameTimes_ ? threadCpuMs() - start : 0;
+            double ownWall = frameTimes_ ? wallMs() - startWall : 0;
             // A drawn frame is handed on, as a window's swap would, so the driver never queues
             // more than one.
-            if (renderer && stage.getDrawnFrameCount() != drawn)
-                renderer->getContext().swapBuffers();
+            if (renderer && stage.getDrawnFrameCount() != drawn) {
+                if (waitForFrames_)
+                    renderer->getContext().swapBuffersAndWait();
+                else
+                    renderer->getContext().swapBuffers();
+            }
+            if (frameTimes_)
+                *frameTimes_ << stage.getTotalTime() << ' ' << cpu << ' ' << wallMs() - startWall
+                             << ' ' << ownWall << '\n';
         } else {
             stage.advanceClock(stage.getAnimationInterval());
         }
@@ -186,7 +214,18 @@ int Runner::playMonkey(uint32_t seed, double seconds, bool child, std::ostream* 
     freezeWatch_ = &watch;
     std::vector<std::string> lines = monkey.prelude();
     long played = 0;
+    const double start = Stage::instance().getTotalTime();
+    double nextReport = memoryEvery_;
     for (;;) {
+        const double playedFor = Stage::instance().getTotalTime() - start;
+        if (memoryEvery_ > 0 && playedFor + 1e-6 >= nextReport) {
+            std::fprintf(stderr,
+                         "monkey: resident memory %zu MB after %.0f simulated minutes (textures "
+                         "cached: %zu MB)\n",
+                         residentMemoryBytes() >> 20, nextReport / 60,
+                         TextureCache::instance().usedBytes() >> 20);
+            nextReport += memoryEvery_;
+        }
         if (lines.empty()) {
             std::string next =
                 monkey.next(Stage::instance().getRunningScene(), Stage::instance().getTotalTime());
@@ -300,9 +339,14 @@ int runHeadless(int argc, char** argv) {
     cli.add_option("--monkey-log", opt.monkeyLog,
                    "write what the monkey played here, as a script that replays the run");
     cli.add_option("--frame-times", opt.frameTimes,
-                   "write each frame's simulated time and loop-thread CPU milliseconds here");
+                   "write each frame's simulated time, loop-thread CPU milliseconds, wall-clock "
+                   "milliseconds and "
+                   "wall-clock milliseconds before the driver's part here");
     cli.add_flag("--draw-every-frame", opt.drawEveryFrame,
-                 "rasterise every frame, as a window does (default: only frames that are read)");
+                 "rasterise every frame and wait for it, as a window does (default: only frames "
+                 "that are read)");
+    cli.add_option("--memory-every", opt.memoryEvery,
+                   "during random play: report resident memory every this many simulated seconds");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -375,6 +419,8 @@ int runHeadless(int argc, char** argv) {
         frameTimes.open(opt.frameTimes, std::ios::trunc);
         runner.recordFrameTimes(&frameTimes);
     }
+    runner.waitForEachFrame(opt.drawEveryFrame);
+    runner.reportMemoryEvery(opt.memoryEvery);
     for (const ScriptCommand& cmd : commands) {
         std::string error;
         if (!runner.execute(cmd, error)) {

@@ -3,6 +3,7 @@
 #include "platform/actions/Action.hpp"
 #include "platform/audio/AudioEngine.hpp"
 #include "platform/core/Application.hpp"
+#include "platform/core/Memory.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/input/EventListener.hpp"
 #include "platform/input/Touch.hpp"
@@ -171,6 +172,7 @@ void Stage::addPurgeHook(std::function<void()> hook) {
 void Stage::purgeCachedData() {
     for (auto& hook : purgeHooks_)
         hook();
+    releaseHeap_ = true;
 }
 
 void Stage::drainQueuedWork() {
@@ -205,6 +207,7 @@ void Stage::finishFade() {
     outgoing_.reset();
     old->onExit();
     old->cleanup();
+    releaseHeap_ = true;
     if (running_) running_->onEnterTransitionDidFinish();
     dispatcher_.setEnabled(true);
 }
@@ -234,6 +237,7 @@ void Stage::startScene(PendingScene pending) {
         old->onExitTransitionDidStart();
         old->onExit();
         old->cleanup();
+        releaseHeap_ = true;
     }
     running_->onEnter();
     running_->onEnterTransitionDidFinish();
@@ -255,6 +259,11 @@ void Stage::switchScenes(float dt) {
 void Stage::frame(double dt) {
     runFrame(dt);
     AutoreleasePool::instance().drain();
+    // What a scene that went, or a purge, freed is handed back once the frame has let it go.
+    if (releaseHeap_) {
+        releaseHeap_ = false;
+        releaseFreeMemory();
+    }
 }
 
 void Stage::runFrame(double dt) {

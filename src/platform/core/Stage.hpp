@@ -171,6 +171,8 @@ class Stage {
 
     Scheduler scheduler_;
     ActionManager actionManager_;
+    // A scene went or caches were purged: the heap's free pages go back after this frame.
+    bool releaseHeap_ = false;
     EventDispatcher dispatcher_;
 
     RefPtr<Scene> running_;

@@ -134,6 +134,11 @@ bool HeadlessGLContext::makeCurrent() {
     return true;
 }
 
+void GLContext::swapBuffersAndWait() {
+    swapBuffers();
+    if (makeCurrent()) glFinish();
+}
+
 void HeadlessGLContext::swapBuffers() {
     if (makeCurrent()) glFlush();
 }

@@ -21,6 +21,10 @@ class GLContext {
     // Presents the frame (no-op headless). The host calls it after the stage's frame, so captures
     // that run at the end of the frame still read the finished picture.
     virtual void swapBuffers() = 0;
+    // Hands the frame over and waits until the driver has drawn it, as a window's swap does
+    // when it is throttled to the display: a host that measures frames counts the driver's
+    // work in the frame that made it, and the driver never queues frames behind it.
+    virtual void swapBuffersAndWait();
     // Framebuffer size in pixels.
     virtual int getWidth() const = 0;
     virtual int getHeight() const = 0;

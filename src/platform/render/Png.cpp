@@ -1,10 +1,14 @@
 #include "platform/render/Png.hpp"
 
+#include <fcntl.h>
 #include <spng.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 
 #include "platform/core/Log.hpp"
@@ -62,16 +66,50 @@ using SpngContext = std::unique_ptr<spng_ctx, SpngFree>;
 
 }  // namespace
 
+namespace {
+
+// A regular file opened for reading, closed with its scope.
+class ReadOnlyFile {
+  public:
+    explicit ReadOnlyFile(const std::string& path) : fd_(FileUtils::openRegularFile(path)) {
+        struct stat info {};
+        if (fd_ >= 0 && ::fstat(fd_, &info) == 0) size_ = static_cast<uint64_t>(info.st_size);
+    }
+    ~ReadOnlyFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+    bool isOpen() const { return fd_ >= 0; }
+    uint64_t size() const { return size_; }
+    bool readAt(uint64_t offset, uint8_t* out, size_t count) const {
+        while (count > 0) {
+            ssize_t n = ::pread(fd_, out, count, static_cast<off_t>(offset));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            out += n;
+            offset += static_cast<uint64_t>(n);
+            count -= static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+  private:
+    int fd_;
+    uint64_t size_ = 0;
+};
+
+}  // namespace
+
 bool checkPngFile(const std::string& path, int& width, int& height, std::string& reason) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
+    ReadOnlyFile in(path);
+    if (!in.isOpen()) {
         reason = "cannot open";
         return false;
     }
-    const uint64_t fileSize = static_cast<uint64_t>(in.tellg());
-    in.seekg(0);
+    const uint64_t fileSize = in.size();
     uint8_t head[33];
-    if (fileSize < sizeof head || !in.read(reinterpret_cast<char*>(head), sizeof head)) {
+    if (fileSize < sizeof head || !in.readAt(0, head, sizeof head)) {
         reason = "not a PNG (too short)";
         return false;
     }
@@ -97,8 +135,7 @@ bool checkPngFile(const std::string& path, int& width, int& height, std::string&
     bool seenData = false;
     for (int chunks = 0; chunks < kMaxChunks; ++chunks) {
         uint8_t header[8];
-        in.seekg(static_cast<std::streamoff>(offset));
-        if (offset + 12 > fileSize || !in.read(reinterpret_cast<char*>(header), 8)) {
+        if (offset + 12 > fileSize || !in.readAt(offset, header, 8)) {
             reason = "truncated";
             return false;
         }
@@ -184,20 +221,19 @@ bool decodePng(std::span<const uint8_t> data, bool premultiply, Image& out, std:
 }
 
 bool decodePngFile(const std::string& path, bool premultiply, Image& out, std::string& reason) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
+    ReadOnlyFile in(path);
+    if (!in.isOpen()) {
         reason = "cannot open";
         return false;
     }
-    auto size = static_cast<uint64_t>(in.tellg());
+    const uint64_t size = in.size();
     // Compressed data never legitimately outgrows the decoded image by much.
     if (size > kMaxImageBytes * 2) {
         reason = "file too large";
         return false;
     }
     std::vector<uint8_t> bytes(size);
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+    if (!in.readAt(0, bytes.data(), bytes.size())) {
         reason = "read error";
         return false;
     }

@@ -79,8 +79,13 @@ class SaveQueue {
         RenderTexture::SaveCompletion completion;
         RenderTexture::PixelsCompletion pixelsCompletion;
         Image straight;  // the encoded pixels, kept only for a pixels completion
+        // Makes the bytes of a file that is not a picture, on the worker.
+        std::function<std::vector<uint8_t>()> produce;
         uint64_t stamp = 0;
-        std::vector<uint8_t> png;
+        uint64_t unit = 0;              // the save unit it belongs to; 0 none
+        bool readBack = false;          // the picture's pixels were read back
+        bool isData = false;            // made by `produce`, not a picture
+        std::vector<uint8_t> png;       // the bytes to write
         FileUtils::StagedWrite staged;  // written and synced by the worker, renamed when due
         bool encoded = false;
     };
@@ -93,8 +98,11 @@ class SaveQueue {
 
     void add(std::shared_ptr<Job> job) {
         job->stamp = hooksRun_;
+        job->unit = openUnit_;
+        job->readBack = !job->image.rgba.empty();
+        job->isData = static_cast<bool>(job->produce);
         jobs_.push_back(job);
-        if (job->image.rgba.empty()) {
+        if (!job->readBack && !job->isData) {
             job->encoded = true;
             return;
         }
@@ -112,6 +120,13 @@ class SaveQueue {
     }
 
     size_t pending() const { return jobs_.size(); }
+
+    void openUnit() {
+        if (unitDepth_++ == 0) openUnit_ = ++units_;
+    }
+    void closeUnit() {
+        if (--unitDepth_ == 0) openUnit_ = 0;
+    }
 
     void finishAll() {
         while (!jobs_.empty())
@@ -157,27 +172,89 @@ class SaveQueue {
             finishFront();
     }
 
+    // Empty when the job's file is ready to be renamed into place (write faults aside).
+    static std::string problem(const Job& job) {
+        if (!job.isData && !job.readBack)
+            return "render texture not saved (nothing could be read back): " + job.name;
+        if (job.png.empty())
+            return job.isData ? "file not saved (nothing to write): " + job.name
+                              : "render texture not saved (PNG encoding failed): " + job.name;
+        return {};
+    }
+
+    void waitEncoded(const Job& job) {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return job.encoded; });
+    }
+
+    static void complete(Job& job, bool ok) {
+        job.image.rgba = {};
+        job.png = {};
+        if (job.completion) job.completion(ok, job.path);
+        if (job.pixelsCompletion)
+            job.pixelsCompletion(ok, job.path, ok ? std::move(job.straight) : Image{});
+        job.straight = {};
+    }
+
     void finishFront() {
         std::shared_ptr<Job> job = jobs_.front();
         jobs_.pop_front();
-        {
-            std::unique_lock lock(mutex_);
-            done_.wait(lock, [&] { return job->encoded; });
+        if (job->unit != 0) {
+            finishUnit(std::move(job));
+            return;
         }
+        waitEncoded(*job);
         bool ok = false;
-        if (job->image.rgba.empty()) {
-            log("render", "render texture not saved (nothing could be read back): " + job->name);
-        } else if (job->png.empty()) {
-            log("render", "render texture not saved (PNG encoding failed): " + job->name);
-        } else {
+        if (std::string why = problem(*job); !why.empty()) {
+            FileUtils::discardWrite(job->staged);
+            log("render", why);
+        } else
             ok = FileUtils::instance().commitWrite(job->staged);
+        complete(*job, ok);
+    }
+
+    // The files of one unit are all renamed into place, or none is when one of them cannot be:
+    // what they replace stays whole. One sync of the folder serves them all.
+    void finishUnit(std::shared_ptr<Job> first) {
+        std::vector<std::shared_ptr<Job>> unit{std::move(first)};
+        while (!jobs_.empty() && jobs_.front()->unit == unit.front()->unit) {
+            unit.push_back(jobs_.front());
+            jobs_.pop_front();
         }
-        job->image.rgba = {};
-        job->png = {};
-        if (job->completion) job->completion(ok, job->path);
-        if (job->pixelsCompletion)
-            job->pixelsCompletion(ok, job->path, ok ? std::move(job->straight) : Image{});
-        job->straight = {};
+        FileUtils& files = FileUtils::instance();
+        bool whole = true;
+        for (const auto& job : unit) {
+            waitEncoded(*job);
+            whole &= problem(*job).empty() && !job->staged.temp.empty() &&
+                     !files.writeFaultMatches(job->staged.finalPath);
+        }
+        std::vector<bool> ok(unit.size(), false);
+        for (size_t i = 0; i < unit.size(); ++i) {
+            Job& job = *unit[i];
+            if (whole) {
+                ok[i] = files.commitWrite(job.staged, true, false);
+            } else if (std::string why = problem(job); !why.empty()) {
+                FileUtils::discardWrite(job.staged);
+                log("render", why);
+            } else if (job.staged.temp.empty() || files.writeFaultMatches(job.staged.finalPath)) {
+                files.commitWrite(job.staged);  // logs why and drops the temporary
+            } else {
+                FileUtils::discardWrite(job.staged);
+                log("render", "not written, another file of its save failed: " + job.name);
+            }
+        }
+        if (whole) {
+            std::vector<std::string> folders;
+            for (const auto& job : unit) {
+                std::string folder = job->path.substr(0, job->path.rfind('/') + 1);
+                if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+                    folders.push_back(folder);
+                    FileUtils::syncFolderOf(job->path);
+                }
+            }
+        }
+        for (size_t i = 0; i < unit.size(); ++i)
+            complete(*unit[i], ok[i]);
     }
 
     void work() {
@@ -190,10 +267,21 @@ class SaveQueue {
                 job = std::move(work_.front());
                 work_.pop_front();
             }
-            // Turned the right way up here rather than on the loop thread at the read-back.
-            std::vector<uint8_t> rgba = topRowFirst(job->image);
-            unpremultiplyAlpha(rgba);
-            std::vector<uint8_t> png = encodePng(job->image.width, job->image.height, rgba);
+            std::vector<uint8_t> rgba;
+            std::vector<uint8_t> png;
+            if (job->produce) {
+                png = job->produce();
+                job->produce = nullptr;
+            } else {
+                // Turned the right way up here rather than on the loop thread at the read-back.
+                rgba = topRowFirst(job->image);
+                unpremultiplyAlpha(rgba);
+                png = encodePng(job->image.width, job->image.height, rgba);
+                // The read-back is not needed any more: the worker gives its memory back.
+                std::lock_guard lock(mutex_);
+                job->image.rgba = {};
+                job->image.rgba.shrink_to_fit();
+            }
             FileUtils::StagedWrite staged;
             if (!png.empty()) staged = FileUtils::stageWrite(job->path, png.data(), png.size());
             {
@@ -211,6 +299,9 @@ class SaveQueue {
     // Loop thread only.
     std::deque<std::shared_ptr<Job>> jobs_;
     uint64_t hooksRun_ = 0;
+    uint64_t units_ = 0;
+    uint64_t openUnit_ = 0;
+    int unitDepth_ = 0;
 
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -468,6 +559,25 @@ void RenderTexture::save(const std::string& name, SaveCompletion completion,
         logNoContextOnce();
     }
     SaveQueue::instance().add(std::move(job));
+}
+
+void RenderTexture::saveDataToFile(const std::string& name,
+                                   std::function<std::vector<uint8_t>()> produce,
+                                   SaveCompletion completion) {
+    auto job = std::make_shared<SaveQueue::Job>();
+    job->name = name;
+    job->completion = std::move(completion);
+    job->path = FileUtils::instance().writablePathFor(name);
+    job->produce = std::move(produce);
+    SaveQueue::instance().add(std::move(job));
+}
+
+RenderTexture::SaveUnit::SaveUnit() {
+    SaveQueue::instance().openUnit();
+}
+
+RenderTexture::SaveUnit::~SaveUnit() {
+    SaveQueue::instance().closeUnit();
 }
 
 size_t RenderTexture::pendingSaves() {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Node.hpp"
 #include "platform/render/Png.hpp"
@@ -67,6 +68,22 @@ class RenderTexture : public Node {
     // The same save, whose completion also gets the pixels that were encoded, so a caller that
     // goes on working with the picture need not decode the file again.
     void saveToFileKeepingPixels(const std::string& name, PixelsCompletion completion);
+    // A file that is not a picture, written by the same queue in the same order and at the same
+    // frame as a picture requested with it: `produce` makes its bytes on the saving thread (it
+    // must not touch nodes or anything the loop thread changes); no bytes fail the save.
+    static void saveDataToFile(const std::string& name,
+                               std::function<std::vector<uint8_t>()> produce,
+                               SaveCompletion completion = nullptr);
+    // While one is alive (on the loop thread), the saves requested form one unit: when they are
+    // due, every file of it is renamed into place, or none is when one of them cannot be written,
+    // so what they replace stays whole; every completion then reports failure.
+    class SaveUnit {
+      public:
+        SaveUnit();
+        ~SaveUnit();
+        SaveUnit(const SaveUnit&) = delete;
+        SaveUnit& operator=(const SaveUnit&) = delete;
+    };
     // Saves requested and not yet complete.
     static size_t pendingSaves();
     // Waits for every save and runs their completions now (shutdown, tools, tests).

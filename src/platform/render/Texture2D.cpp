@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
-#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -226,16 +225,11 @@ Texture2D* Texture2D::createFromFile(const std::string& path, std::string* reaso
     texture->height_ = h;
     // The bytes are read now, on the caller's thread, so what the picture shows does not depend
     // on when a worker gets to it.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
-    if (size > 0) {
+    if (auto bytes = FileUtils::readFile(path, kMaxImageBytes * 2); bytes && !bytes->empty()) {
         auto decoding = std::make_shared<TextureDecoding>();
-        decoding->bytes.resize(size_t(size));
-        in.seekg(0);
-        if (in.read(reinterpret_cast<char*>(decoding->bytes.data()), size)) {
-            texture->decoding_ = decoding;
-            startDecoding(texture, std::move(decoding));
-        }
+        decoding->bytes = std::move(*bytes);
+        texture->decoding_ = decoding;
+        startDecoding(texture, std::move(decoding));
     }
     texture->autorelease();
     return texture;

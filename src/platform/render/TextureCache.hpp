@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "BuildSettings.hpp"
 #include "platform/core/RefCounted.hpp"
 
 namespace lumi {
@@ -21,7 +22,7 @@ class Texture2D;
 // is refused (null, one log line) when that cannot make room. A texture in use is never dropped.
 class TextureCache {
   public:
-    static constexpr size_t kDefaultBudgetBytes = size_t(256) << 20;
+    static constexpr size_t kDefaultBudgetBytes = size_t(build::kTextureBudgetMb) << 20;
 
     static TextureCache& instance();
 

@@ -1,8 +1,8 @@
 #include "platform/storage/AssetSource.hpp"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "platform/storage/FileUtils.hpp"
 
 namespace lumi {
 
@@ -13,9 +13,7 @@ bool DirectoryAssetSource::contains(const std::string& name) const {
 std::optional<std::vector<uint8_t>> DirectoryAssetSource::read(const std::string& name) const {
     std::string path = pathFor(name);
     if (path.empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return FileUtils::readFile(path);
 }
 
 std::string DirectoryAssetSource::pathFor(const std::string& name) const {

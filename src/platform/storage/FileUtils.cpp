@@ -1,10 +1,11 @@
 #include "platform/storage/FileUtils.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -129,11 +130,25 @@ std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string
     return readFile(path);
 }
 
-std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+int FileUtils::openRegularFile(const std::string& path) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that never comes.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path, size_t maxBytes) {
+    int fd = openRegularFile(path);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || static_cast<uint64_t>(info.st_size) > maxBytes) {
         ::close(fd);
         return std::nullopt;
     }
@@ -143,7 +158,8 @@ std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path)
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
+        // A file that grew past the limit while it was read is refused as well.
+        if (n < 0 || data.size() + static_cast<size_t>(n) > maxBytes) {
             ::close(fd);
             return std::nullopt;
         }
@@ -174,19 +190,34 @@ std::optional<pid_t> temporaryWriter(const std::string& fileName) {
 
 }  // namespace
 
+bool FileUtils::isTemporaryName(std::string_view fileName) {
+    return temporaryWriter(std::string(fileName)).has_value();
+}
+
+bool FileUtils::removeIfStaleTemporary(const std::string& path) {
+    if (!isTemporaryName(fs::path(path).filename().string())) return false;
+    // Not followed: a link is nothing this process wrote. Not waited on: a FIFO is no temporary.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool removed = false;
+    // The writer's lock, held by a process that still writes (this one or another copy), keeps
+    // the file; once this process holds it, no writer can take the file back. Where locks do
+    // not work at all, nothing can tell, and the file stays.
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        removed = ::unlink(path.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
 size_t FileUtils::removeStaleTemporaries() {
     size_t removed = 0;
     std::error_code ec;
     fs::recursive_directory_iterator it(writableDir_, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
-        if (!it->is_regular_file(typeError)) continue;
-        std::string name = it->path().filename().string();
-        auto writer = temporaryWriter(name);
-        // A writer that still runs (another copy of the game on the same folder) keeps its file.
-        if (!writer || (*writer > 0 && ::kill(*writer, 0) == 0)) continue;
-        std::error_code removeError;
-        if (fs::remove(it->path(), removeError)) {
+        if (!it->is_regular_file(typeError) && !it->is_symlink(typeError)) continue;
+        if (removeIfStaleTemporary(it->path().string())) {
             ++removed;
             log("file", "removed a write cut short: " + displayName(it->path().string()));
         }
@@ -220,11 +251,30 @@ FileUtils::StagedWrite FileUtils::stageWrite(const std::string& finalPath, const
     staged.finalPath = finalPath;
     std::error_code ec;
     fs::create_directories(fs::path(finalPath).parent_path(), ec);
-    std::string temp = finalPath + ".tmp" + std::to_string(getpid()) + "-" +
-                       std::to_string(tempCounter.fetch_add(1));
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string temp;
+    int fd = -1;
+    // The lock marks the temporary as being written. A cleaner that opened the new file before
+    // the lock was taken may remove it; then the writer starts again under another name.
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        temp = finalPath + ".tmp" + std::to_string(getpid()) + "-" +
+               std::to_string(tempCounter.fetch_add(1));
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            staged.error = std::strerror(errno);
+            return staged;
+        }
+        // A file system without locks (some network or FUSE mounts) still gets the write; its
+        // temporaries are then never taken for stale ones.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || info.st_nlink == 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
     if (fd < 0) {
-        staged.error = std::strerror(errno);
+        staged.error = "the temporary file was taken away";
         return staged;
     }
     const auto* bytes = static_cast<const uint8_t*>(data);
@@ -240,25 +290,41 @@ FileUtils::StagedWrite FileUtils::stageWrite(const std::string& finalPath, const
         done += static_cast<size_t>(n);
     }
     if (ok && ::fsync(fd) != 0) ok = false;
-    if (!ok) staged.error = std::strerror(errno);
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        staged.error = std::strerror(errno);
-    }
     if (!ok) {
+        staged.error = std::strerror(errno);
         ::unlink(temp.c_str());
+        ::close(fd);
         return staged;
     }
     staged.temp = std::move(temp);
+    staged.lock = fd;
     return staged;
 }
+
+namespace {
+
+void releaseLock(FileUtils::StagedWrite& staged) {
+    if (staged.lock >= 0) ::close(staged.lock);
+    staged.lock = -1;
+}
+
+}  // namespace
 
 void FileUtils::discardWrite(StagedWrite& staged) {
     if (!staged.temp.empty()) ::unlink(staged.temp.c_str());
     staged.temp.clear();
+    releaseLock(staged);
 }
 
-bool FileUtils::commitWrite(StagedWrite& staged, bool traced) {
+void FileUtils::syncFolderOf(const std::string& path) {
+    int dir = ::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+bool FileUtils::commitWrite(StagedWrite& staged, bool traced, bool syncFolder) {
     const std::string& finalPath = staged.finalPath;
     if (writeFaultMatches(finalPath)) {
         discardWrite(staged);
@@ -276,12 +342,9 @@ bool FileUtils::commitWrite(StagedWrite& staged, bool traced) {
         return false;
     }
     staged.temp.clear();
+    releaseLock(staged);
     // Make the rename itself durable.
-    int dir = ::open(fs::path(finalPath).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    if (syncFolder) syncFolderOf(finalPath);
     if (traced && finalPath.starts_with(writableDir_))
         Trace::instance().file("write", displayName(finalPath));
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,12 +40,23 @@ class FileUtils {
     std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
     std::optional<std::string> getStringFromFile(const std::string& name) const;
     // The whole content of the regular file at `path`; nothing (never an exception) when it is
-    // missing, not a regular file (a folder of the same name) or cannot be read to its end.
-    static std::optional<std::vector<uint8_t>> readFile(const std::string& path);
+    // missing, not a regular file (a folder or a FIFO of the same name, or a link to one), larger
+    // than `maxBytes` or cannot be read to its end. Never blocks on what is not a regular file.
+    static std::optional<std::vector<uint8_t>> readFile(const std::string& path,
+                                                        size_t maxBytes = SIZE_MAX);
+    // A descriptor for reading the regular file at `path` (links followed), or -1: the file is
+    // opened without waiting for a writer and checked before anything is read from it.
+    static int openRegularFile(const std::string& path);
 
-    // Removes what writes cut short by a killed process left in the writable directory (the
-    // temporaries "NAME.tmpPID-N" of processes that no longer run). Returns how many went.
+    // Removes what writes cut short by a killed process left in the writable directory. Returns
+    // how many went.
     size_t removeStaleTemporaries();
+    // The rule for one temporary "NAME.tmpPID-N": a writer holds a lock on its temporary from
+    // creating it to renaming or removing it, so a temporary nobody holds locked is a write that
+    // ended without finishing, whatever process now has that id. Removes such a file (never a
+    // link or anything but a regular file) and returns whether it went.
+    static bool removeIfStaleTemporary(const std::string& path);
+    static bool isTemporaryName(std::string_view fileName);
 
     // Writes `path` (absolute, or relative to the writable directory) atomically. Returns false,
     // with a log line, when the write fails or a write fault matches the file's name.
@@ -56,14 +68,18 @@ class FileUtils {
     // thread) writes and syncs a temporary file beside `finalPath` (an absolute path);
     // commitWrite (the loop thread) honours write faults, renames it into place, syncs the folder,
     // logs a failure and traces the write. A staged write that is not committed must be
-    // discarded.
+    // discarded: it holds its temporary open and locked until then.
     struct StagedWrite {
         std::string finalPath;
         std::string temp;  // empty when staging failed
         std::string error;
+        int lock = -1;  // the temporary, locked while it exists
     };
     static StagedWrite stageWrite(const std::string& finalPath, const void* data, size_t size);
-    bool commitWrite(StagedWrite& staged, bool traced = true);
+    // `syncFolder` false leaves the folder's sync to the caller (syncFolderOf), so that a group
+    // of renames in one folder costs one.
+    bool commitWrite(StagedWrite& staged, bool traced = true, bool syncFolder = true);
+    static void syncFolderOf(const std::string& path);
     static void discardWrite(StagedWrite& staged);
     // Removes a file; traced as a delete when it lay in the writable directory.
     bool removeFile(const std::string& path);

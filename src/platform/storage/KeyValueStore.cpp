@@ -94,16 +94,15 @@ std::string keptAsidePath(const std::string& path) {
     return {};
 }
 
-// A temporary file left by a write that a crash cut short holds no state worth keeping.
+// A temporary file left by a write that a crash cut short holds no state worth keeping; one that
+// another running copy is writing is left to it (the rule of every writable file).
 void removeStaleTemporaries(const std::string& path) {
     fs::path file(path);
     std::string prefix = file.filename().string() + ".tmp";
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
-        if (entry.path().filename().string().starts_with(prefix)) {
-            std::error_code removeError;
-            fs::remove(entry.path(), removeError);
-        }
+        if (entry.path().filename().string().starts_with(prefix))
+            FileUtils::removeIfStaleTemporary(entry.path().string());
     }
 }
 

@@ -117,6 +117,24 @@ TEST_F(DesignSlotsTest, StickersRoundTripThroughTheSlotFile) {
     EXPECT_TRUE(slotLogLines().empty());
 }
 
+// The one-pass text of a design is the file that sticker-by-sticker inserts give.
+TEST_F(DesignSlotsTest, ADesignBuiltInOnePassIsTheFileInsertsWrite) {
+    std::vector<StickerRecord> stickers;
+    for (int i = 0; i < 12; ++i)
+        stickers.push_back({"Stiker_move_" + std::to_string(i % 10 + 1) + ".png", 300.5f + i,
+                            400.25f - i, 0.75f + 0.05f * float(i), -10.0f * float(i), 0});
+    for (size_t i = 0; i < stickers.size(); ++i)
+        ASSERT_TRUE(insertObjectPosition(NailSide::Hand, stickers[i].name, stickers[i].x,
+                                         stickers[i].y, stickers[i].rotation, stickers[i].scale,
+                                         int32_t(i) + 1, 2));
+    EXPECT_EQ(slotFileText(stickers), readRaw("GameData_2.plist"));
+
+    writeAsset("LegGameData_4.plist", PropertyList::toXml({{"Item_1", Value(ValueMap{})}}));
+    ASSERT_TRUE(copySlotSeed(NailSide::Foot, 4));
+    EXPECT_EQ(seedSlotText(NailSide::Foot, 4), readRaw("LegGameData_4.plist"));
+    EXPECT_EQ(seedSlotText(NailSide::Foot, 6), "");
+}
+
 TEST_F(DesignSlotsTest, InsertTakesRotationBeforeScaleAndReplacesOnlyItsItem) {
     ASSERT_TRUE(insertObjectPosition(NailSide::Foot, "Stiker_move_2.png", 10, 20, 90, 0.75f, 1, 4));
     ASSERT_TRUE(insertObjectPosition(NailSide::Foot, "Stiker_move_4.png", 1, 2, 3, 4, 2, 4));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -205,6 +206,71 @@ TEST_F(RenderTextureTest, SavesFinishInRequestOrderAndAFaultReportsFailure) {
         written.push_back(event.value("name", ""));
     EXPECT_EQ(written, (std::vector<std::string>{"c.png", "a.png", "b.png"}));
     EXPECT_FALSE(trace.lines("file").empty()) << "the refused write is logged";
+}
+
+// Files of a save unit replace what they overwrite together or not at all; a data file is
+// written in request order among the pictures, its bytes made off the loop thread.
+TEST_F(RenderTextureTest, ASaveUnitIsWrittenWholeOrNotAtAll) {
+    sceneWithSquares();
+    RefPtr<RenderTexture> rt(RenderTexture::create(16, 16));
+    rt->begin();
+    rt->visitNode(red_);
+    rt->end();
+    const std::string dir = FileUtils::instance().getWritablePath();
+    std::ofstream(dir + "slot.plist") << "old slot";
+    std::ofstream(dir + "pic.png") << "old picture";
+
+    rendertest::TraceRecorder trace;
+    std::vector<std::string> finished;
+    auto note = [&](const std::string& name) {
+        return [&finished, name](bool ok, const std::string&) {
+            finished.push_back(name + (ok ? " ok" : " failed"));
+        };
+    };
+    const std::thread::id loop = std::this_thread::get_id();
+    auto bytes = [loop](std::string text) {
+        return [loop, text] {
+            EXPECT_NE(std::this_thread::get_id(), loop);
+            return std::vector<uint8_t>(text.begin(), text.end());
+        };
+    };
+    auto save = [&](const std::string& slotText) {
+        inNextFrame([&] {
+            RenderTexture::SaveUnit unit;
+            rt->saveToFile("pic.png", note("pic"));
+            RenderTexture::saveDataToFile("slot.plist", bytes(slotText), note("slot"));
+        });
+        inNextFrame([] {});
+        inNextFrame([] {});
+    };
+    auto content = [&](const std::string& name) {
+        std::ifstream in(dir + name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+
+    FileUtils::instance().addWriteFault("slot.plist");
+    save("new slot");
+    EXPECT_EQ(finished, (std::vector<std::string>{"pic failed", "slot failed"}));
+    EXPECT_EQ(content("pic.png"), "old picture") << "a picture of a failed unit was written";
+    EXPECT_EQ(content("slot.plist"), "old slot");
+    EXPECT_TRUE(trace.events("file").empty());
+
+    FileUtils::instance().clearWriteFaults();
+    finished.clear();
+    save("");
+    EXPECT_EQ(finished, (std::vector<std::string>{"pic failed", "slot failed"})) << "no bytes";
+    EXPECT_EQ(content("pic.png"), "old picture");
+
+    finished.clear();
+    save("new slot");
+    EXPECT_EQ(finished, (std::vector<std::string>{"pic ok", "slot ok"}));
+    EXPECT_EQ(content("slot.plist"), "new slot");
+    std::vector<std::string> written;
+    for (const auto& event : trace.events("file"))
+        written.push_back(event.value("name", ""));
+    EXPECT_EQ(written, (std::vector<std::string>{"pic.png", "slot.plist"}));
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
 }
 
 // A caller that goes on with the saved picture gets exactly what a decoding of its file gives,
