@@ -255,6 +255,7 @@ struct GLScene {
     void frame() {
         FrameView view;
         view.scene = scene.get();
+        view.design = Stage::instance().getDesignResolution();
         renderer->drawFrame(view);
     }
 };

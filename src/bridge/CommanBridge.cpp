@@ -70,6 +70,8 @@ bool CommanBridge::init() {
 void CommanBridge::startRun() {
     ad_gate_ = 1;
     ad_counter_ = 7;
+    // Every launch starts at full height, as the store's "AdScaleRatio" does.
+    view_scale_ratio_ = 1;
 }
 
 void CommanBridge::showExitDialog() {
@@ -169,17 +171,18 @@ void CommanBridge::showFullAd() {
     ad_counter_ += 1;
 }
 
-void CommanBridge::setViewScaleRatio(float ratio, int source) {
+void CommanBridge::setViewScaleRatio(float ratio, BannerSource source) {
     if (!std::isfinite(ratio)) {
         log("bridge", "banner ratio ignored: not a finite number");
         return;
     }
-    if (Ads::instance().isAvailable(kBanner) && source == 2) {
+    if (Ads::instance().isAvailable(kBanner) && source == BannerSource::Host) {
         if (static_cast<double>(ratio) < 0.99) hideBannerAd();
         return;
     }
     KeyValueStore& store = KeyValueStore::instance();
     if (store.getFloatForKey(keys::kAdScaleRatio) != ratio) {
+        view_scale_ratio_ = ratio;
         store.setFloatForKey(keys::kAdScaleRatio, ratio);
         store.flush();
         resetViewScale();
@@ -189,8 +192,7 @@ void CommanBridge::setViewScaleRatio(float ratio, int source) {
 void CommanBridge::resetViewScale() {
     Scene* scene = Stage::instance().getRunningScene();
     if (!scene) return;
-    float ratio = KeyValueStore::instance().getFloatForKey(keys::kAdScaleRatio);
-    scene->runAction(ScaleTo::create(1.0f, 1.0f, ratio));
+    scene->runAction(ScaleTo::create(1.0f, 1.0f, view_scale_ratio_));
 }
 
 void CommanBridge::rewardAdSuccess() {
@@ -212,12 +214,12 @@ void CommanBridge::onAdReceived(const std::string& placement) {
         float height = Ads::instance().getBannerHeight();
         // The plug-in's banner is up either way, so the host's goes.
         hideBannerAd();
-        std::optional<float> ratio = bannerRatio(height, CurscreenSize.height);
+        std::optional<float> ratio = bannerRatio(height, Stage::instance().getWindowSize().height);
         if (!ratio) {
             log("bridge", "banner height ignored: leaves less than half of the window");
             return;
         }
-        setViewScaleRatio(*ratio, 1);
+        setViewScaleRatio(*ratio, BannerSource::Plugin);
     });
 }
 

@@ -11,6 +11,10 @@
 // is negative, or would leave less than half of the window gives nothing.
 std::optional<float> bannerRatio(float height, float window);
 
+// Whose banner a layout ratio is for: the ad plug-in's, or the host activity's own (reported
+// through the natives). The plug-in's banner, when it has one, wins over the host's.
+enum class BannerSource { Plugin, Host };
+
 // A chooser's interstitial request, `delay` seconds into its visit. It belongs to the visit: a
 // chooser that is left before it fires cancels it, so no interstitial or prompt lands on the next
 // scene.
@@ -51,8 +55,11 @@ class CommanBridge : public lumi::Layer, public lumi::AdListener {
     void initAdsora();
     void loadAdsora();
     void showFullAd();
-    void setViewScaleRatio(float ratio, int source);
+    void setViewScaleRatio(float ratio, BannerSource source);
     void resetViewScale();
+    // The vertical scale the running scene is squeezed to above the banner (1 = full height).
+    // The store keeps a copy under "AdScaleRatio"; the game reads this one.
+    float viewScaleRatio() const { return view_scale_ratio_; }
     void rewardAdSuccess();
     void rewardAdFailed();
 
@@ -89,4 +96,5 @@ class CommanBridge : public lumi::Layer, public lumi::AdListener {
 
     int32_t ad_gate_ = 1;
     int32_t ad_counter_ = 7;
+    float view_scale_ratio_ = 1;
 };

@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "BuildSettings.hpp"
-#include "app/Globals.hpp"
 #include "bridge/CommanBridge.hpp"
 #include "platform/core/FromChars.hpp"
 #include "platform/core/Log.hpp"
@@ -25,17 +24,19 @@ namespace natives {
 // the window (or turn it upside down) is ignored rather than applied.
 void resetviewscale(float bannerHeight) {
     Stage::instance().runOnLoop([bannerHeight] {
-        std::optional<float> ratio = bannerRatio(bannerHeight, CurscreenSize.height);
+        std::optional<float> ratio =
+            bannerRatio(bannerHeight, Stage::instance().getWindowSize().height);
         if (!ratio) {
             log("bridge", "host banner height ignored: leaves less than half of the window");
             return;
         }
-        CommanBridge::getInstance()->setViewScaleRatio(*ratio, 2);
+        CommanBridge::getInstance()->setViewScaleRatio(*ratio, BannerSource::Host);
     });
 }
 
 void resetviewscale1() {
-    Stage::instance().runOnLoop([] { CommanBridge::getInstance()->setViewScaleRatio(1.0f, 2); });
+    Stage::instance().runOnLoop(
+        [] { CommanBridge::getInstance()->setViewScaleRatio(1.0f, BannerSource::Host); });
 }
 
 std::string initScaleVal() {

@@ -1,7 +1,6 @@
 #include "shell/SettingPanel.hpp"
 
 #include "app/Globals.hpp"
-#include "app/Keys.hpp"
 #include "app/Layout.hpp"
 #include "app/SceneFactory.hpp"
 #include "app/SoundSwitches.hpp"
@@ -14,7 +13,6 @@
 #include "platform/particles/ParticleSystem.hpp"
 #include "platform/render/ScreenCapture.hpp"
 #include "platform/storage/FileUtils.hpp"
-#include "platform/storage/KeyValueStore.hpp"
 #include "platform/ui/Menu.hpp"
 #include "platform/ui/MenuItem.hpp"
 #include "shell/Level_Screen.hpp"
@@ -210,9 +208,9 @@ void SettingPanel::settingAction(Node* sender) {
 }
 
 void SettingPanel::afterCaptured(bool succeeded, const std::string& path) {
-    float ratio = KeyValueStore::instance().getFloatForKey(keys::kAdScaleRatio);
-    Scene* scene = Stage::instance().getRunningScene();
     CommanBridge* bridge = CommanBridge::getInstance();
+    const float ratio = bridge->viewScaleRatio();
+    Scene* scene = Stage::instance().getRunningScene();
     if (!succeeded) {
         // Nothing will be shared, so no share can ever end: give the camera back now.
         log("panel", "screen shot failed: " + path);

@@ -1,7 +1,9 @@
 # The game's folders are layers: a file may include only its own folder and the folders below it.
 #   platform < app < bridge < shell < activities < main < hosts
 # Each folder's layer comes from the one list in cmake/Layers.cmake; a folder it does not name is
-# a fault, so a new activity is placed in the list before it passes.
+# a fault, so a new activity is placed in the list before it passes. Inside src/platform the
+# engine's units stand on floors (the second list there) and include only their floor and below,
+# and only render/ calls GL.
 # Run as: cmake -DSOURCE_DIR=<repository>/src -P CheckLayers.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/Layers.cmake)
 
@@ -14,6 +16,15 @@ foreach(entry IN LISTS entries)
             message(SEND_ERROR "${entry}/: a folder without a layer; name it in cmake/Layers.cmake")
             math(EXPR faults "${faults} + 1")
         endif()
+    endif()
+endforeach()
+
+file(GLOB engine_entries RELATIVE ${SOURCE_DIR}/platform ${SOURCE_DIR}/platform/*)
+foreach(entry IN LISTS engine_entries)
+    lumi_floor_of("${entry}" floor)
+    if(floor LESS 0)
+        message(SEND_ERROR "platform/${entry}: not on a floor of the engine; name it in cmake/Layers.cmake")
+        math(EXPR faults "${faults} + 1")
     endif()
 endforeach()
 
@@ -38,6 +49,24 @@ foreach(source IN LISTS sources)
             math(EXPR faults "${faults} + 1")
         endif()
     endforeach()
+    if(source MATCHES "^platform/(.+)\\.[ch]pp$")
+        lumi_floor_of("${CMAKE_MATCH_1}" floor)
+        file(STRINGS ${SOURCE_DIR}/${source} engine_includes REGEX "^#include \"platform/")
+        foreach(line IN LISTS engine_includes)
+            string(REGEX REPLACE "^#include \"platform/([^\"]+)\\.[ch]pp\".*" "\\1" unit "${line}")
+            lumi_floor_of("${unit}" target_floor)
+            if(floor GREATER_EQUAL 0 AND target_floor GREATER floor)
+                message(SEND_ERROR "${source}: includes platform/${unit}, a floor above its own")
+                math(EXPR faults "${faults} + 1")
+            endif()
+        endforeach()
+        # GL belongs to the drawing: everything else of the engine draws through the renderer.
+        file(STRINGS ${SOURCE_DIR}/${source} gl_includes REGEX "^#include <(GLES|EGL)")
+        if(gl_includes AND NOT source MATCHES "^platform/render/")
+            message(SEND_ERROR "${source}: calls GL outside platform/render/")
+            math(EXPR faults "${faults} + 1")
+        endif()
+    endif()
     if(source MATCHES "^(main|hosts)/")
         continue()
     endif()

@@ -36,14 +36,14 @@ foreach(folder IN LISTS folders)
         endif()
     endif()
 endforeach()
-file(WRITE ${tree}/platform/Engine.cpp "")
+file(WRITE ${tree}/platform/core/Engine.cpp "")
 file(WRITE ${tree}/hosts/Window.cpp "")
 file(WRITE ${tree}/pets/Activity.hpp "#pragma once\n#include \"app/Activities.hpp\"\nconst Activity& petsActivity();\n")
 file(WRITE ${tree}/pets/Pet_Scene.cpp "#include \"pets/Activity.hpp\"\n#include \"nails/NailPaint.hpp\"\n")
 
 lumi_game_sources(${tree} sources)
 expect("\"${tree}/pets/Pet_Scene.cpp\" IN_LIST sources" "the build skips the new folder pets/")
-expect("NOT \"${tree}/platform/Engine.cpp\" IN_LIST sources" "the game's sources take the engine's")
+expect("NOT \"${tree}/platform/core/Engine.cpp\" IN_LIST sources" "the game's sources take the engine's")
 expect("NOT \"${tree}/hosts/Window.cpp\" IN_LIST sources" "the game's sources take the hosts'")
 
 lumi_write_activity_list(${tree} ${WORK_DIR}/EveryActivity.hpp)
@@ -71,7 +71,15 @@ set(bad
     "shell/Bad.cpp|spa/Hair_Spa.hpp"
     "spa/Bad.cpp|main/GameRegistration.hpp"
     "bridge/Bad.cpp|shell/SettingPanel.hpp"
-    "hair/Bad.cpp|main/AppDelegate.hpp")
+    "hair/Bad.cpp|main/AppDelegate.hpp"
+    # The engine's floors: the drawing under the scene graph, the services under the stage, the
+    # foundation under everything.
+    "platform/render/Bad.cpp|platform/core/Node.hpp"
+    "platform/render/Bad.hpp|platform/core/Stage.hpp"
+    "platform/storage/Bad.cpp|platform/core/Stage.hpp"
+    "platform/core/Log.cpp|platform/render/Renderer.hpp"
+    "platform/trace/Bad.cpp|platform/storage/FileUtils.hpp"
+    "platform/render/Bad.cpp|platform/ui/ScrollView.hpp")
 foreach(pair IN LISTS bad)
     string(REPLACE "|" ";" parts "${pair}")
     list(GET parts 0 file)
@@ -81,3 +89,36 @@ foreach(pair IN LISTS bad)
     expect("NOT ok" "the layers test passes ${file} including ${target}")
     file(REMOVE ${tree}/${file})
 endforeach()
+
+# Includes the engine's floors allow: down a floor, and within one.
+set(good
+    "platform/render/Good.cpp|platform/core/Log.hpp"
+    "platform/render/Good.cpp|platform/storage/FileUtils.hpp"
+    "platform/core/Good.cpp|platform/render/Renderer.hpp"
+    "platform/render/RenderTexture.cpp|platform/core/Node.hpp"
+    "platform/ui/Good.cpp|platform/core/Stage.hpp")
+foreach(pair IN LISTS good)
+    string(REPLACE "|" ";" parts "${pair}")
+    list(GET parts 0 file)
+    list(GET parts 1 target)
+    file(WRITE ${tree}/${file} "#include \"${target}\"\n")
+    run_layers(${tree} ok text)
+    expect("ok" "the layers test refuses ${file} including ${target}:\n${text}")
+    file(REMOVE ${tree}/${file})
+endforeach()
+
+# GL outside the drawing, and a folder of the engine on no floor.
+file(WRITE ${tree}/platform/ui/Bad.cpp "#include <GLES2/gl2.h>\n")
+run_layers(${tree} ok text)
+expect("NOT ok" "the layers test passes GL in platform/ui/")
+file(REMOVE ${tree}/platform/ui/Bad.cpp)
+file(WRITE ${tree}/platform/render/Good.cpp "#include <GLES2/gl2.h>\n")
+run_layers(${tree} ok text)
+expect("ok" "the layers test refuses GL in platform/render/:\n${text}")
+file(REMOVE ${tree}/platform/render/Good.cpp)
+file(MAKE_DIRECTORY ${tree}/platform/widgets)
+run_layers(${tree} ok text)
+string(FIND "${text}" "platform/widgets: not on a floor" at)
+expect("NOT ok AND at GREATER -1" "the layers test passes an engine folder on no floor:\n${text}")
+file(REMOVE_RECURSE ${tree}/platform/widgets)
+

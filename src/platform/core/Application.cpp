@@ -1,6 +1,7 @@
 #include "platform/core/Application.hpp"
 
 #include "platform/core/Stage.hpp"
+#include "platform/storage/WriteBatch.hpp"
 
 namespace lumi {
 
@@ -28,7 +29,7 @@ void Application::setLaunchSwitch(const std::string& name, bool on) {
 }
 
 bool launchApplication(Application& app) {
-    Stage::WriteBatch batch;
+    WriteBatch batch;
     app.launched_ = app.applicationDidFinishLaunching();
     return app.launched_;
 }

@@ -56,7 +56,9 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
 }
 
 void LayerColor::draw(RenderQueue& queue, const AffineTransform& transform) {
-    queue.addColorQuad(*this, transform);
+    const Color3B c = getDisplayedColor();
+    queue.addColorQuad(getContentSize(), {c.r, c.g, c.b, getDisplayedOpacity()},
+                       getEffectiveGlobalZOrder(), transform);
 }
 
 }  // namespace lumi

@@ -3,10 +3,12 @@
 #include "platform/actions/Action.hpp"
 #include "platform/audio/AudioEngine.hpp"
 #include "platform/core/Application.hpp"
+#include "platform/core/FrameHooks.hpp"
 #include "platform/core/Memory.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/input/EventListener.hpp"
 #include "platform/input/Touch.hpp"
+#include "platform/storage/WriteBatch.hpp"
 #include "platform/trace/Trace.hpp"
 
 namespace lumi {
@@ -51,6 +53,7 @@ void Stage::replaceSceneWithFade(Scene* scene, float duration, Color3B color) {
 FrameView Stage::frameView() const {
     FrameView view;
     view.scene = running_.get();
+    view.design = designSize_;
     if (outgoing_ && fadeDuration_ > 0) {
         auto p = static_cast<float>(fadeElapsed_ / fadeDuration_);
         view.fadeColor = fadeColor_;
@@ -112,19 +115,17 @@ void Stage::cancelTouches() {
 }
 
 void Stage::addEndOfFrameHook(std::function<void()> hook) {
-    endOfFrameHooks_.push_back(std::move(hook));
+    FrameHooks::instance().addEndOfFrame(std::move(hook));
 }
 
 void Stage::addFrameDemand(std::function<bool()> demand) {
-    frameDemands_.push_back(std::move(demand));
+    FrameHooks::instance().addDemand(std::move(demand));
 }
 
 void Stage::drawStep() {
     frameSkipped_ = false;
     if (!renderer_) return;
-    bool draw = !drawOnDemand_;
-    for (size_t i = 0; !draw && i < frameDemands_.size(); ++i)
-        draw = frameDemands_[i]();
+    bool draw = !drawOnDemand_ || FrameHooks::instance().isDemanded();
     if (draw) {
         renderer_->drawFrame(frameView());
         ++drawnFrames_;
@@ -143,35 +144,12 @@ void Stage::drawSkippedFrame() {
     AutoreleasePool::instance().drain();
 }
 
-void Stage::addCommitHook(std::function<void()> hook) {
-    commitHooks_.push_back(std::move(hook));
-}
-
-namespace {
-thread_local int openBatches = 0;
-}  // namespace
-
-Stage::WriteBatch::WriteBatch() {
-    ++openBatches;
-}
-
-Stage::WriteBatch::~WriteBatch() {
-    if (--openBatches > 0) return;
-    for (auto& hook : Stage::instance().commitHooks_)
-        hook();
-}
-
-bool Stage::isBatchingWrites() {
-    return openBatches > 0;
-}
-
 void Stage::addPurgeHook(std::function<void()> hook) {
-    purgeHooks_.push_back(std::move(hook));
+    FrameHooks::instance().addPurge(std::move(hook));
 }
 
 void Stage::purgeCachedData() {
-    for (auto& hook : purgeHooks_)
-        hook();
+    FrameHooks::instance().purge();
     releaseHeap_ = true;
 }
 
@@ -281,8 +259,7 @@ void Stage::runFrame(double dt) {
     actionManager_.update(fdt);
     switchScenes(fdt);
     drawStep();
-    for (auto& hook : endOfFrameHooks_)
-        hook();
+    FrameHooks::instance().runEndOfFrame();
 }
 
 void Stage::setWindowSize(Size pixels) {

@@ -12,28 +12,12 @@
 #include "platform/core/Types.hpp"
 #include "platform/input/Event.hpp"
 #include "platform/input/EventDispatcher.hpp"
+#include "platform/render/FrameRenderer.hpp"
 #include "platform/scheduler/Scheduler.hpp"
 
 namespace lumi {
 
 class Scene;
-
-// What a frame draws: one scene, and the black of a fade on top of it (0 = none, 1 = black).
-struct FrameView {
-    Scene* scene = nullptr;
-    float fadeBlack = 0;
-    Color3B fadeColor = Color3B::black();
-};
-
-// Draws frames; installed by the host that owns a GL context. Without one, frames are not drawn.
-class FrameRenderer {
-  public:
-    virtual ~FrameRenderer() = default;
-    virtual void drawFrame(const FrameView& view) = 0;
-    // A frame nobody reads: everything drawing would do to the scene and its pictures happens
-    // (the visit, pictures made ready), but nothing is rasterised.
-    virtual void skipFrame(const FrameView& view) { (void)view; }
-};
 
 // Runs the scenes and the loop. One frame, in order: work queued with runOnLoop; queued input;
 // timers, per-frame updates and actions; the scene switch or fade step; drawing; end-of-frame work
@@ -107,7 +91,8 @@ class Stage {
 
     void setFrameRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
     FrameRenderer* getFrameRenderer() const { return renderer_; }
-    // Work run after drawing, every frame (save and capture completion).
+    // Work run after drawing, every frame (save and capture completion); the engine's own
+    // services add theirs to FrameHooks, and both run in one order.
     void addEndOfFrameHook(std::function<void()> hook);
 
     // On demand, a frame is rasterised only when something reads it: a demand asks for it at the
@@ -123,19 +108,6 @@ class Stage {
     // drawing step would have made. Drains the autorelease pool afterwards.
     void drawSkippedFrame();
     uint64_t getDrawnFrameCount() const { return drawnFrames_; }
-    // Writes made durable together: while a batch is open on a thread, stores only note their
-    // flushes, and the commit hooks write them once when the outermost batch closes. Every frame
-    // is one batch, closed after its end-of-frame work; a host opens one around the launch.
-    class WriteBatch {
-      public:
-        WriteBatch();
-        ~WriteBatch();
-        WriteBatch(const WriteBatch&) = delete;
-        WriteBatch& operator=(const WriteBatch&) = delete;
-    };
-    // Writes the flushes a batch noted (run on the thread that closes it).
-    void addCommitHook(std::function<void()> hook);
-    static bool isBatchingWrites();
     // Caches that drop what no node uses.
     void addPurgeHook(std::function<void()> hook);
     void purgeCachedData();
@@ -200,10 +172,6 @@ class Stage {
     bool drawOnDemand_ = false;
     bool frameSkipped_ = false;
     uint64_t drawnFrames_ = 0;
-    std::vector<std::function<bool()>> frameDemands_;
-    std::vector<std::function<void()>> endOfFrameHooks_;
-    std::vector<std::function<void()>> commitHooks_;
-    std::vector<std::function<void()>> purgeHooks_;
 };
 
 }  // namespace lumi

@@ -1,7 +1,5 @@
 #include "platform/render/RenderQueue.hpp"
 
-#include "platform/core/Node.hpp"
-
 namespace lumi {
 
 void RenderQueue::addQuad(const QuadCommand& quad) {
@@ -11,17 +9,16 @@ void RenderQueue::addQuad(const QuadCommand& quad) {
     commands_.push_back(std::move(c));
 }
 
-void RenderQueue::addColorQuad(const Node& node, const AffineTransform& transform) {
+void RenderQueue::addColorQuad(Size size, Color4B color, float globalZ,
+                               const AffineTransform& transform) {
     QuadCommand q;
-    Size s = node.getContentSize();
-    Vec2 corners[4] = {{0, 0}, {s.width, 0}, {0, s.height}, {s.width, s.height}};
+    Vec2 corners[4] = {{0, 0}, {size.width, 0}, {0, size.height}, {size.width, size.height}};
     for (int i = 0; i < 4; ++i) {
         Vec2 p = transform.apply(corners[i]);
         q.vertices[i] = {p.x, p.y, 0, 0};
     }
-    Color3B c = node.getDisplayedColor();
-    q.color = {c.r, c.g, c.b, node.getDisplayedOpacity()};
-    q.globalZ = node.getEffectiveGlobalZOrder();
+    q.color = color;
+    q.globalZ = globalZ;
     addQuad(q);
 }
 

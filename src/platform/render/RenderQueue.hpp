@@ -7,7 +7,6 @@
 
 namespace lumi {
 
-class Node;
 class Texture2D;
 class ProgramState;
 
@@ -40,8 +39,8 @@ class RenderQueue {
     };
 
     void addQuad(const QuadCommand& quad);
-    // The node's content rectangle filled with its displayed colour and opacity.
-    void addColorQuad(const Node& node, const AffineTransform& transform);
+    // The rectangle (0, 0, size) under `transform`, filled with `color` (straight alpha).
+    void addColorQuad(Size size, Color4B color, float globalZ, const AffineTransform& transform);
     // GL work run in its place in the drawing order (stencil clipping, a render-target switch).
     // The quads before it are drawn first, and the renderer sets its own program, texture,
     // blend and buffer state again afterwards; stencil, framebuffer and viewport are left as the

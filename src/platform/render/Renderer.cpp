@@ -7,7 +7,6 @@
 #include <cstddef>
 
 #include "platform/core/Log.hpp"
-#include "platform/core/Scene.hpp"
 #include "platform/render/GLContext.hpp"
 #include "platform/render/GLProgram.hpp"
 #include "platform/render/ProgramState.hpp"
@@ -155,6 +154,44 @@ Renderer* Renderer::forCurrentContext() {
     return new Renderer(*context);
 }
 
+namespace {
+
+// `box` (in the space the projection maps) in window pixels of the current viewport.
+Renderer::ScissorBox scissorFor(const Rect& box, const Mat4& projection) {
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    auto toWindow = [&](float x, float y) {
+        const float* m = projection.m;
+        float cx = m[0] * x + m[4] * y + m[12];
+        float cy = m[1] * x + m[5] * y + m[13];
+        return Vec2{float(viewport[0]) + (cx + 1) * 0.5f * float(viewport[2]),
+                    float(viewport[1]) + (cy + 1) * 0.5f * float(viewport[3])};
+    };
+    Vec2 a = toWindow(box.getMinX(), box.getMinY());
+    Vec2 b = toWindow(box.getMaxX(), box.getMaxY());
+    int x0 = int(std::lround(std::min(a.x, b.x))), x1 = int(std::lround(std::max(a.x, b.x)));
+    int y0 = int(std::lround(std::min(a.y, b.y))), y1 = int(std::lround(std::max(a.y, b.y)));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Renderer::ScissorBox intersect(const Renderer::ScissorBox& a, const Renderer::ScissorBox& b) {
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+void Renderer::drawQueueInside(const RenderQueue& queue, const Rect& box) {
+    ScissorBox scissor = scissorFor(box, projection_);
+    if (!clip_.scissors.empty()) scissor = intersect(scissor, clip_.scissors.back());
+    clip_.scissors.push_back(scissor);
+    applyClipState(clip_);
+    drawQueue(queue, projection_);
+    clip_.scissors.pop_back();
+    applyClipState(clip_);
+}
+
 void Renderer::applyClipState(const ClipState& clip) {
     if (clip.stencilDepth > 0) {
         GLuint mask = (1u << clip.stencilDepth) - 1;
@@ -220,9 +257,9 @@ void Renderer::drawFrame(const FrameView& view) {
     glDisable(GL_CULL_FACE);
     glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
 
-    Size design = Stage::instance().getDesignResolution();
+    const Size design = view.design;
     Mat4 projection = Mat4::ortho(0, design.width, 0, design.height);
-    if (view.scene) view.scene->visit(frameQueue_, AffineTransform::identity());
+    if (view.scene) view.scene->visitFrame(frameQueue_);
     // Depth is never tested, and the stencil only matters to clipping, which runs as custom
     // work: a frame without any clears colour alone (a stencil clear costs llvmpipe as much
     // again as the colour clear).
@@ -257,11 +294,10 @@ void Renderer::skipFrame(const FrameView& view) {
         return;
     }
     if (!view.scene || !context_.makeCurrent() || !prepareResources()) return;
-    view.scene->visit(frameQueue_, AffineTransform::identity());
+    view.scene->visitFrame(frameQueue_);
     // Pictures are decoded when first shown, whether or not that frame is rasterised, so what
     // they show and what their loading logs does not depend on which frames are read.
-    Size design = Stage::instance().getDesignResolution();
-    Mat4 projection = Mat4::ortho(0, design.width, 0, design.height);
+    Mat4 projection = Mat4::ortho(0, view.design.width, 0, view.design.height);
     for (const RenderQueue::Command& c : frameQueue_.commands())
         if (c.isQuad && c.quad.texture && isDrawn(c.quad, projection))
             c.quad.texture->prepareForDrawing();

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/core/Stage.hpp"
 #include "platform/core/Types.hpp"
+#include "platform/render/FrameRenderer.hpp"
 #include "platform/render/Matrix.hpp"
 #include "platform/render/RenderQueue.hpp"
 #include "platform/render/Texture2D.hpp"
@@ -44,6 +44,9 @@ class Renderer : public FrameRenderer {
     // command may call it again to draw into another target (bind it, set the viewport, draw,
     // restore both).
     void drawQueue(const RenderQueue& queue, const Mat4& projection);
+    // From a custom command: draws a queue with the projection in use, only inside `box` (in the
+    // space that projection maps) and inside the clip around it (a scroll view's content).
+    void drawQueueInside(const RenderQueue& queue, const Rect& box);
 
     struct FrameStats {
         int drawCalls = 0;

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/FrameHooks.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/core/Stage.hpp"
 #include "platform/render/GLContext.hpp"
 #include "platform/render/Png.hpp"
 #include "platform/storage/FileUtils.hpp"
@@ -162,7 +162,8 @@ void startDecoding(Texture2D* texture, std::shared_ptr<TextureDecoding> decoding
     static bool uploadsEachFrame = false;
     if (!uploadsEachFrame) {
         uploadsEachFrame = true;
-        Stage::instance().addEndOfFrameHook([] { Texture2D::uploadDecoded(kUploadBytesPerFrame); });
+        FrameHooks::instance().addEndOfFrame(
+            [] { Texture2D::uploadDecoded(kUploadBytesPerFrame); });
     }
     {
         std::lock_guard lock(awaitingMutex);

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/core/FrameHooks.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/core/Stage.hpp"
 #include "platform/render/Texture2D.hpp"
 #include "platform/storage/FileUtils.hpp"
 
@@ -35,7 +35,7 @@ std::string megabytes(size_t bytes) {
 }  // namespace
 
 TextureCache::TextureCache() {
-    Stage::instance().addPurgeHook([this] { removeUnusedTextures(); });
+    FrameHooks::instance().addPurge([this] { removeUnusedTextures(); });
 }
 
 TextureCache& TextureCache::instance() {

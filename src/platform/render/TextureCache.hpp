@@ -15,7 +15,8 @@ class Texture2D;
 
 // Textures by file name. A name that cannot be loaded is logged once and gives null. Removing a
 // texture drops the cache's reference; its GL texture is deleted with the last reference, so a
-// sprite still showing it keeps working. Stage::purgeCachedData drops the unused ones.
+// sprite still showing it keeps working. Stage::purgeCachedData (FrameHooks::purge) drops the
+// unused ones.
 //
 // The cached textures' decoded pixels (width * height * 4 bytes each) stay within a budget: a
 // picture that would pass it first purges unused textures, least recently asked for first, and

@@ -10,8 +10,8 @@
 
 #include "platform/core/FromChars.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/core/Stage.hpp"
 #include "platform/storage/FileUtils.hpp"
+#include "platform/storage/WriteBatch.hpp"
 #include "platform/trace/Trace.hpp"
 
 namespace fs = std::filesystem;
@@ -113,7 +113,7 @@ bool KeyValueStore::isValidKey(std::string_view key) {
 }
 
 KeyValueStore::KeyValueStore() {
-    Stage::instance().addCommitHook([this] { commitBatch(); });
+    WriteBatch::addCommitHook([this] { commitBatch(); });
 }
 
 void KeyValueStore::commitBatch() {
@@ -216,7 +216,7 @@ bool KeyValueStore::flushLocked() {
 bool KeyValueStore::flush() {
     std::lock_guard lock(mutex_);
     ensureLoaded();
-    if (Stage::isBatchingWrites()) {
+    if (WriteBatch::isOpen()) {
         flushPending_ = true;
         return true;
     }

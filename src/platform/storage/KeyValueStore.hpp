@@ -15,7 +15,7 @@ namespace lumi {
 // trace a `kv` event; flush() makes them durable (temporary file, fsync, rename), so the file
 // always holds one complete state. The file is JSON that records each value's type.
 //
-// The flushes of one frame, or of the launch, are one write: inside a Stage::WriteBatch on the
+// The flushes of one frame, or of the launch, are one write: inside a WriteBatch on the
 // calling thread, flush() only marks the store, and it is written once when the batch closes
 // (after the frame's end-of-frame work). Elsewhere (other threads, going to the background)
 // flush() writes at once.

@@ -1,7 +1,5 @@
 #include "platform/ui/ScrollView.hpp"
 
-#include <GLES2/gl2.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -189,34 +187,6 @@ Vec2 ScrollView::maxContainerOffset() const {
 
 // --- Drawing --------------------------------------------------------------------------------
 
-namespace {
-
-// `box` (in the space the projection maps) in window pixels of the current viewport.
-Renderer::ScissorBox scissorFor(const Rect& box, const Mat4& projection) {
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    auto toWindow = [&](float x, float y) {
-        const float* m = projection.m;
-        float cx = m[0] * x + m[4] * y + m[12];
-        float cy = m[1] * x + m[5] * y + m[13];
-        return Vec2{float(viewport[0]) + (cx + 1) * 0.5f * float(viewport[2]),
-                    float(viewport[1]) + (cy + 1) * 0.5f * float(viewport[3])};
-    };
-    Vec2 a = toWindow(box.getMinX(), box.getMinY());
-    Vec2 b = toWindow(box.getMaxX(), box.getMaxY());
-    int x0 = int(std::lround(std::min(a.x, b.x))), x1 = int(std::lround(std::max(a.x, b.x)));
-    int y0 = int(std::lround(std::min(a.y, b.y))), y1 = int(std::lround(std::max(a.y, b.y)));
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-Renderer::ScissorBox intersect(const Renderer::ScissorBox& a, const Renderer::ScissorBox& b) {
-    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
-    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
-
-}  // namespace
-
 void ScrollView::visit(RenderQueue& queue, const AffineTransform& parentTransform) {
     if (!clipping_) {
         Node::visit(queue, parentTransform);
@@ -229,16 +199,7 @@ void ScrollView::visit(RenderQueue& queue, const AffineTransform& parentTransfor
     Node::visit(*content, parentTransform);
     if (content->commands().empty()) return;
     queue.addCustom(getEffectiveGlobalZOrder(), [content, box] {
-        Renderer* renderer = Renderer::active();
-        if (!renderer) return;
-        Renderer::ClipState& clip = renderer->clipState();
-        Renderer::ScissorBox scissor = scissorFor(box, renderer->currentProjection());
-        if (!clip.scissors.empty()) scissor = intersect(scissor, clip.scissors.back());
-        clip.scissors.push_back(scissor);
-        Renderer::applyClipState(clip);
-        renderer->drawQueue(*content, renderer->currentProjection());
-        clip.scissors.pop_back();
-        Renderer::applyClipState(clip);
+        if (Renderer* renderer = Renderer::active()) renderer->drawQueueInside(*content, box);
     });
 }
 

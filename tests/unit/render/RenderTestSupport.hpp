@@ -138,6 +138,7 @@ class GLTest : public ::testing::Test {
     void draw(Scene* scene, float fadeBlack = 0, Color3B fadeColor = Color3B::black()) {
         FrameView view;
         view.scene = scene;
+        view.design = Stage::instance().getDesignResolution();
         view.fadeBlack = fadeBlack;
         view.fadeColor = fadeColor;
         renderer_->drawFrame(view);

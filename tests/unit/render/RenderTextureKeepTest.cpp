@@ -80,7 +80,7 @@ class RenderTextureKeepTest : public rendertest::GLTest {
         if (shown == Shown::AsSprite) node = Sprite::createWithTexture(rt->getTexture());
         node->setPosition(384, 512);
         scene->addChild(node);
-        glRenderer_->drawFrame({scene.get()});
+        glRenderer_->drawFrame({scene.get(), Stage::instance().getDesignResolution()});
         node->removeFromParent();
         Image frame;
         EXPECT_TRUE(readFramebuffer(frame));

@@ -840,7 +840,7 @@ TEST_F(RendererTest, TexturesAndProgramsMoveOnToANewContext) {
         EXPECT_EQ(GLContext::current(), second.get());
         EXPECT_EQ(sprite->getTexture()->getName(), 0u) << "the old name means nothing here";
         Renderer other(*second);
-        other.drawFrame({scene.get()});
+        other.drawFrame({scene.get(), Stage::instance().getDesignResolution()});
         ASSERT_TRUE(readFramebuffer(frame_));
         EXPECT_EQ(frame_.width, 100);
         // 50 of 768 points across 100 pixels.
