@@ -20,7 +20,13 @@ RefPtr<Node> box(float scale = 1, Vec2 position = {200, 300}) {
     return node;
 }
 
-TEST(LayoutHitTest, APointHitsTheBoxAsItIsPlacedAndScaledInItsParent) {
+// The nodes and touches made here are handed to the autorelease pool, which no frame drains.
+class LayoutHitTest : public testing::Test {
+  protected:
+    void TearDown() override { AutoreleasePool::instance().drain(); }
+};
+
+TEST_F(LayoutHitTest, APointHitsTheBoxAsItIsPlacedAndScaledInItsParent) {
     struct Case {
         float scale;
         Vec2 point;
@@ -45,7 +51,7 @@ TEST(LayoutHitTest, APointHitsTheBoxAsItIsPlacedAndScaledInItsParent) {
     }
 }
 
-TEST(LayoutHitTest, TwoBoxesOverlapWhileTheyShareSomeArea) {
+TEST_F(LayoutHitTest, TwoBoxesOverlapWhileTheyShareSomeArea) {
     struct Case {
         Vec2 other;
         bool overlap;
@@ -64,7 +70,7 @@ TEST(LayoutHitTest, TwoBoxesOverlapWhileTheyShareSomeArea) {
     }
 }
 
-TEST(LayoutHitTest, AFingerThatTravelsTheSlopOrMoreDragsAndTheLastTouchCounts) {
+TEST_F(LayoutHitTest, AFingerThatTravelsTheSlopOrMoreDragsAndTheLastTouchCounts) {
     struct Case {
         Vec2 up;
         bool tap;

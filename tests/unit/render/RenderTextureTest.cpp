@@ -111,10 +111,13 @@ TEST_F(RenderTextureTest, SavedFileReproducesTheDrawnPixelsAndAppearsCompleteAtA
         });
     });
     EXPECT_FALSE(std::filesystem::exists(path)) << "not before the end of frame f + 1";
-    // Nothing but the final file ever shows up, so no reader sees half a PNG.
+    // Under its final name only the complete file ever shows up, so no reader sees half a PNG;
+    // the worker may be writing its temporary beside it meanwhile.
     auto onlyFinalNames = [&] {
-        for (const auto& entry : std::filesystem::directory_iterator(writable_.file("")))
-            if (entry.path().filename() != "capture.png") return false;
+        for (const auto& entry : std::filesystem::directory_iterator(writable_.file(""))) {
+            std::string name = entry.path().filename().string();
+            if (name != "capture.png" && !name.starts_with("capture.png.tmp")) return false;
+        }
         return true;
     };
     EXPECT_TRUE(onlyFinalNames());
