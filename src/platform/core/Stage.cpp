@@ -50,6 +50,7 @@ void Stage::replaceSceneWithFade(Scene* scene, float duration, Color3B color) {
 FrameView Stage::frameView() const {
     FrameView view;
     view.scene = running_.get();
+    view.overlay = overlay_.get();
     if (outgoing_ && fadeDuration_ > 0) {
         auto p = static_cast<float>(fadeElapsed_ / fadeDuration_);
         view.fadeColor = fadeColor_;
@@ -61,6 +62,10 @@ FrameView Stage::frameView() const {
         }
     }
     return view;
+}
+
+void Stage::setOverlay(Node* overlay) {
+    overlay_ = RefPtr<Node>(overlay);
 }
 
 Vec2 Stage::windowToDesign(Vec2 pixels) const {
@@ -296,6 +301,7 @@ void Stage::reset() {
         running_->cleanup();
         running_.reset();
     }
+    overlay_.reset();
     scheduler_.clear();
     actionManager_.clear();
     dispatcher_.removeAllEventListeners();

@@ -18,11 +18,15 @@ namespace lumi {
 
 class Scene;
 
-// What a frame draws: one scene, and the black of a fade on top of it (0 = none, 1 = black).
+class Node;
+
+// What a frame draws: one scene, the black of a fade on top of it (0 = none, 1 = black), and
+// the host's overlay over both.
 struct FrameView {
     Scene* scene = nullptr;
     float fadeBlack = 0;
     Color3B fadeColor = Color3B::black();
+    Node* overlay = nullptr;
 };
 
 // Draws frames; installed by the host that owns a GL context. Without one, frames are not drawn.
@@ -60,6 +64,10 @@ class Stage {
     std::string getRunningSceneName() const;
     bool isInTransition() const { return outgoing_ != nullptr; }
     FrameView frameView() const;
+    // A host's own picture (a dialog) drawn over every scene and fade, in design points; no
+    // scene's node and no input of the game's. Null removes it.
+    void setOverlay(Node* overlay);
+    Node* getOverlay() const { return overlay_.get(); }
 
     // --- Window and design resolution -------------------------------------------------------
     // A change after launch reaches the application (applicationScreenSizeChanged).
@@ -175,6 +183,7 @@ class Stage {
 
     RefPtr<Scene> running_;
     RefPtr<Scene> outgoing_;
+    RefPtr<Node> overlay_;
     std::optional<PendingScene> pending_;
     // Double: a float sum of frame intervals ends fades of two seconds or more a frame late.
     double fadeDuration_ = 0;
