@@ -381,8 +381,10 @@ std::vector<Limb> toes() {
         const double th = kToeRot[k] * kDeg, dx = std::sin(th), dy = std::cos(th);
         const double nw = kToeWidth * kToeScaleX[k], nh = kToeHeight * kToeScaleY[k];
         const double w = nw * 1.4;
-        const Pt tip{kToePlaces[k].x + dx * (nh * 0.5 - w * 0.5),
-                     kToePlaces[k].y + dy * (nh * 0.5 - w * 0.5)};
+        // The toe runs on past its nail's tip: the painted nail's picture is a rectangle, and
+        // only the foot (the background and the sandal are not in the mask) hides its corners.
+        const double end = nh * 0.5 - w * 0.5 + nw * 0.35;
+        const Pt tip{kToePlaces[k].x + dx * end, kToePlaces[k].y + dy * end};
         limbs.push_back({{tip.x - dx * nh * 1.5, tip.y - dy * nh * 1.5}, tip, w});
     }
     return limbs;
