@@ -227,10 +227,14 @@ void stylePicture(cairo_t* cr, const Job& j) {
     cairo_restore(cr);
 }
 
+// "left": columns kept clear on the left, so that a panel whose list sits at a fixed offset from
+// its left edge leaves more of the scene beside it uncovered.
 void panel(cairo_t* cr, const Job& j) {
-    const double w = j.width, h = j.height;
+    const double left = paramD(j, "left", 0);
+    const double w = j.width - left, h = j.height;
     const Rgb c = hue(param(j, "hue", 1));
     const double r = paramD(j, "radius", std::min(w, h) * 0.18);
+    cairo_translate(cr, left, 0);
     roundRect(cr, 3, 3, w - 6, h - 6, r);
     fillGloss(cr, lighter(c, 0.35), w * 0.3, h * 0.3, std::max(w, h), 3);
     roundRect(cr, 12, 12, w - 24, h - 24, std::max(2.0, r - 9));
