@@ -20,11 +20,7 @@ class DesktopHost : public testing::StorageFixture {
             calls.push_back("open " + url);
             return acceptUrls;
         };
-        p.confirmQuit = [this] {
-            calls.push_back("ask");
-            return playerSaysYes;
-        };
-        p.quit = [this] { calls.push_back("quit"); };
+        p.showExitDialog = [this] { calls.push_back("exit dialog"); };
         p.callNative = [this](const std::string& name) { calls.push_back("native " + name); };
         p.urlAnswered = [this](const std::string& url, bool accepted) {
             answers.emplace_back(url, accepted);
@@ -35,17 +31,13 @@ class DesktopHost : public testing::StorageFixture {
     std::vector<std::string> calls;
     std::vector<std::pair<std::string, bool>> answers;
     bool acceptUrls = true;
-    bool playerSaysYes = false;
     DesktopHostBackend backend{fake()};
 };
 
-TEST_F(DesktopHost, TheExitDialogQuitsOnlyOnYes) {
+// The dialog is the desktop's and answers later; the call only shows it.
+TEST_F(DesktopHost, TheExitPopShowsTheExitDialog) {
     EXPECT_TRUE(backend.callStaticVoidMethod(kActivity, "showExitPop", "()V", {}));
-    EXPECT_EQ(calls, (std::vector<std::string>{"ask"}));
-    playerSaysYes = true;
-    calls.clear();
-    EXPECT_TRUE(backend.callStaticVoidMethod(kActivity, "showExitPop", "()V", {}));
-    EXPECT_EQ(calls, (std::vector<std::string>{"ask", "quit"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"exit dialog"}));
 }
 
 TEST_F(DesktopHost, ASharedPictureShowsItsFolderAndThenEndsTheShare) {

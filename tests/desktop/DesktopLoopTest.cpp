@@ -12,6 +12,8 @@
 #include "platform/core/Application.hpp"
 #include "platform/core/Registry.hpp"
 #include "platform/input/Touch.hpp"
+#include "platform/storage/FileUtils.hpp"
+#include "unit/assets/Pack.hpp"
 #include "unit/core/StageFixture.hpp"
 
 namespace lumi {
@@ -256,6 +258,74 @@ TEST_F(Loop, AHostCallbackRunsInAStepOfItsOwn) {
                                         "wait 0.016666666666666666"}));
     NativeRegistry::instance().add("desktopLoopTestNative",
                                    [](const std::optional<std::string>&) {});
+}
+
+// The game asks for the exit dialog when it hears the back key's release, as the title does. Up,
+// the dialog is the pointer's and the back key's: the game hears neither and the recording keeps
+// neither. The back key and the stay button close it; the leave button quits.
+TEST_F(Loop, TheExitDialogTakesThePointerAndTheBackKeyWhileItIsUp) {
+    const std::string assets = FileUtils::instance().getAssetDirectory();
+    FileUtils::instance().setAssetDirectory(test::packDir().string());
+    int quits = 0;
+    loop.setQuit([&] { ++quits; });
+    std::vector<std::string> heard;
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [&](KeyCode, Event*) { heard.push_back("back down"); };
+    keys->onKeyReleased = [&](KeyCode, Event*) {
+        heard.push_back("back up");
+        loop.exitDialog().open();
+    };
+    stage.eventDispatcher().addEventListenerWithSceneGraphPriority(keys, scene);
+    auto* touches = EventListenerTouchAllAtOnce::create();
+    touches->onTouchesBegan = [&](const std::vector<Touch*>&, Event*) { heard.push_back("touch"); };
+    stage.eventDispatcher().addEventListenerWithSceneGraphPriority(touches, scene);
+    auto back = [&] {
+        loop.backPressed();
+        loop.step();
+        loop.input().backReleased();
+        loop.step();
+    };
+    auto tap = [&](Vec2 design) {
+        loop.input().pointerPressed(stage.designToWindow(design));
+        loop.step();
+        loop.input().pointerReleased(stage.designToWindow(design));
+        loop.step();
+    };
+
+    back();
+    ASSERT_TRUE(loop.exitDialog().isOpen()) << "no pictures for the dialog in " << test::packDir();
+    EXPECT_NE(stage.getOverlay(), nullptr);
+    tap({384, 100});  // the scene below, outside the panel
+    tap({384, 512});  // the panel between the buttons
+    EXPECT_TRUE(loop.exitDialog().isOpen());
+    back();  // stays
+    EXPECT_FALSE(loop.exitDialog().isOpen());
+    EXPECT_EQ(stage.getOverlay(), nullptr);
+    tap({384, 100});  // the scene hears touches again
+
+    back();
+    ASSERT_TRUE(loop.exitDialog().isOpen());
+    tap(ExitDialog::stayCentre());
+    EXPECT_FALSE(loop.exitDialog().isOpen());
+    back();
+    // Pressed on leave, let go on stay: nothing.
+    loop.input().pointerPressed(stage.designToWindow(ExitDialog::leaveCentre()));
+    loop.step();
+    loop.input().pointerReleased(stage.designToWindow(ExitDialog::stayCentre()));
+    loop.step();
+    EXPECT_TRUE(loop.exitDialog().isOpen());
+    EXPECT_EQ(quits, 0);
+    tap(ExitDialog::leaveCentre());
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(loop.exitDialog().isOpen());
+
+    EXPECT_EQ(heard, (std::vector<std::string>{"back down", "back up", "touch", "back down",
+                                               "back up", "back down", "back up"}));
+    EXPECT_EQ(recordedLines(),
+              (std::vector<std::string>{"wait 0.016666666666666666", "back", "wait 0.1",
+                                        "down 384 100", "up 384 100", "wait 0.016666666666666666",
+                                        "back", "wait 0.05", "back", "wait 0.06666666666666667"}));
+    FileUtils::instance().setAssetDirectory(assets);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <cstdlib>
@@ -771,6 +772,107 @@ TEST_F(DesktopWindow, FamilyCameraKeepsThePictureAndTheGateHoldsTheShare) {
     ASSERT_TRUE(code) << gameOutput();
     EXPECT_EQ(*code, 0) << gameOutput();
     EXPECT_FALSE(traceHas(trace, "host", "method", "sharePhoto"));
+}
+
+size_t traceCount(const fs::path& trace, const std::string& ev, const std::string& field,
+                  const std::string& value) {
+    size_t n = 0;
+    for (const auto& e : readTrace(trace))
+        if (e.value("ev", "") == ev && e.value(field, "") == value) ++n;
+    return n;
+}
+
+// The title's back key asks the host for its exit dialog: on the desktop, the pack's own panel
+// over the title. While it is up the title hears no touch; the stay button and the back key
+// close it, the leave button ends the program.
+TEST_F(DesktopWindow, TheExitDialogIsThePacksPanelOverTheGame) {
+    Environment env;
+    VirtualScreen screen(env);
+    ASSERT_TRUE(screen.ready()) << "xvfb-run gave no display";
+    env.set("DISPLAY", screen.display());
+    env.set("XAUTHORITY", screen.xauthority());
+    env.set("SDL_AUDIODRIVER", "dummy");
+#if defined(__SANITIZE_ADDRESS__)
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
+#endif
+    const fs::path trace = dir / "trace.jsonl";
+    Child game({LUMIVELLE, "--data", (dir / "data").string(), "--trace", trace.string(), "--window",
+                "768x1024"},
+               env, {-1, -1, (dir / "stderr.txt").string()});
+    ASSERT_TRUE(game.started());
+    auto gameOutput = [&] { return "lumivelle said:\n" + readFile(dir / "stderr.txt"); };
+    std::string window;
+    ASSERT_TRUE(waitFor(20s, [&] {
+        if (!game.running()) return true;
+        auto found = capture({"xdotool", "search", "--name", "^Lumivelle$"}, env);
+        if (found && !found->empty()) window = found->substr(0, found->find('\n'));
+        return !window.empty();
+    }));
+    ASSERT_FALSE(window.empty()) << "no window appeared\n" << gameOutput();
+    // Design points to window pixels (768 x 1024, origin top-left).
+    auto click = [&](int x, int y) {
+        return capture({"xdotool", "mousemove", "--window", window, std::to_string(x),
+                        std::to_string(1024 - y), "click", "1"},
+                       env)
+            .has_value();
+    };
+    auto escape = [&] {
+        return capture({"xdotool", "key", "--window", window, "Escape"}, env).has_value();
+    };
+    auto said = [&](const std::string& text) { return traceCount(trace, "log", "text", text); };
+    ASSERT_TRUE(waitFor(30s, [&] { return traceShowsScene(trace, "Main_Screen"); }))
+        << gameOutput();
+    // The title takes the back key once its entrance is over, and again a second after it last
+    // asked for the dialog: retried until the dialog opens for the nth time.
+    auto openDialog = [&](size_t nth) {
+        bool open = false;
+        for (auto end = Clock::now() + 45s; !open && Clock::now() < end;) {
+            if (!escape()) return false;
+            open = waitFor(3s, [&] { return said("exit dialog: open") == nth; });
+        }
+        return open;
+    };
+    ASSERT_TRUE(openDialog(1)) << gameOutput();
+    EXPECT_EQ(traceCount(trace, "host", "method", "showExitPop"), 1u);
+    // The title goes on below, its buttons growing in.
+    std::this_thread::sleep_for(3s);
+    const fs::path dump = dir / "screen.xwd";
+    ASSERT_TRUE(capture({"xwd", "-root", "-silent", "-out", dump.string()}, env));
+    std::optional<Image> shot = readXwd(dump);
+    ASSERT_TRUE(shot) << "unreadable xwd dump";
+    EXPECT_TRUE(writePng(fs::path(LUMI_TEST_OUTPUT_DIR) / "desktop_exit_dialog.png", *shot));
+    // The stay button's mint and the leave button's coral where the dialog puts them.
+    auto pixel = [&](int x, int y) {
+        const uint8_t* p = &shot->rgb[(size_t(1024 - y) * shot->width + x) * 3];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    std::array<int, 3> stay = pixel(244 + 40, 512 + 30), leave = pixel(524 + 60, 512 - 60);
+    EXPECT_GT(stay[1], stay[0] + 40) << "no mint stay button";
+    EXPECT_GT(leave[0], leave[2] + 40) << "no coral leave button";
+
+    // The title's play button, below the panel: the title does not hear it.
+    ASSERT_TRUE(click(557, 102));
+    EXPECT_FALSE(waitFor(2s, [&] { return traceShowsScene(trace, "Level_Screen"); }));
+    ASSERT_TRUE(click(244, 512));
+    ASSERT_TRUE(waitFor(5s, [&] { return said("exit dialog: stay") == 1; })) << gameOutput();
+
+    // Open again; the back key stays.
+    ASSERT_TRUE(openDialog(2)) << gameOutput();
+    ASSERT_TRUE(escape());
+    ASSERT_TRUE(waitFor(5s, [&] { return said("exit dialog: stay (back key)") == 1; }))
+        << gameOutput();
+    EXPECT_TRUE(game.running());
+
+    // Open once more and leave.
+    ASSERT_TRUE(openDialog(3)) << gameOutput();
+    ASSERT_TRUE(click(524, 512));
+    std::optional<int> code = game.wait(15s);
+    ASSERT_TRUE(code) << "the leave button did not end the program\n" << gameOutput();
+    EXPECT_EQ(*code, 0) << gameOutput();
+    EXPECT_EQ(said("exit dialog: leave"), 1u);
+    EXPECT_EQ(traceCount(trace, "host", "method", "showExitPop"), 3u);
+    EXPECT_FALSE(traceShowsScene(trace, "Level_Screen"));
 }
 
 }  // namespace

@@ -426,7 +426,7 @@ TEST_F(MakeupTest, TheColourSliderShowsUnderItsThumbTheColourTheItemTakes) {
     };
     const Case cases[] = {
         {"Dress_up", "dressup_slider.script", "DressUpItemColor", 1, false, 184, 50, 384, 480},
-        {"Makup_up", "makeup_slider.script", "MakeUpItemColor", 1, true, 388, 50, 120, 340},
+        {"Makup_up", "makeup_slider.script", "MakeUpItemColor", 1, true, 388, 50, 176, 340},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);

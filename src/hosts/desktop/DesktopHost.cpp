@@ -46,7 +46,7 @@ constexpr const char* kDesktopId = "org.lumivelle.Lumivelle";
 // The window's icon, from the pack.
 constexpr const char* kIconFile = "Icon.png";
 
-// A stall longer than this (a modal dialog, a slow frame) is not caught up with a burst of
+// A stall longer than this (a slow frame, a window being dragged) is not caught up with a burst of
 // frames: the loop carries on from the present.
 constexpr double kMaxLagSeconds = 0.25;
 
@@ -331,7 +331,13 @@ int runDesktop(int argc, char** argv) {
 
         SessionRecorder recorder;
         DesktopLoop loop(stage, *app, &recorder, [&window] { window->context().swapBuffers(); });
+        loop.setQuit([] {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        });
         DesktopHostBackend::Platform platform = DesktopHostBackend::sdlPlatform();
+        platform.showExitDialog = [&loop] { loop.exitDialog().open(); };
         platform.callNative = [&loop](const std::string& name) { loop.input().callNative(name); };
         platform.urlAnswered = [&loop](const std::string& url, bool accepted) {
             loop.urlAnswered(url, accepted);

@@ -64,26 +64,6 @@ bool hasProgram(const std::string& name) {
     return false;
 }
 
-bool askQuitWithMessageBox() {
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-    };
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_INFORMATION;
-    box.window = SDL_GL_GetCurrentWindow();
-    box.title = "Lumivelle";
-    box.message = "Quit?";
-    box.numbuttons = SDL_arraysize(buttons);
-    box.buttons = buttons;
-    int chosen = 0;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-        log("host", std::string("no exit dialog: ") + SDL_GetError());
-        return false;
-    }
-    return chosen == 1;
-}
-
 }  // namespace
 
 DesktopHostBackend::Platform DesktopHostBackend::sdlPlatform() {
@@ -100,12 +80,6 @@ DesktopHostBackend::Platform DesktopHostBackend::sdlPlatform() {
         if (SDL_OpenURL(url.c_str()) == 0) return true;
         logWarning("host", "the system did not open '" + url + "': " + SDL_GetError());
         return false;
-    };
-    p.confirmQuit = askQuitWithMessageBox;
-    p.quit = [] {
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
     };
     return p;
 }
@@ -139,8 +113,7 @@ bool DesktopHostBackend::callStaticVoidMethod(const std::string&, const std::str
     switch (m->action) {
         case Action::ExitDialog:
             if (!args.empty()) return notCallable(method, signature, "arguments do not fit");
-            if (platform_.confirmQuit && platform_.confirmQuit() && platform_.quit)
-                platform_.quit();
+            if (platform_.showExitDialog) platform_.showExitDialog();
             return true;
         case Action::Share:
             if (args.size() != 1 || !std::holds_alternative<std::string>(args[0]))

@@ -9,20 +9,19 @@
 
 namespace lumi {
 
-// The host activity's part on a desktop: URLs go to the system's opener, the exit dialog is a
-// native message box, a shared picture is shown in its folder, and the ad and loading-bar calls
-// have nothing to show (they are logged). A method the desktop does not know, or one called with
-// another signature, is not callable, as a missing Java method would be.
+// The host activity's part on a desktop: URLs go to the system's opener, the exit dialog is the
+// desktop's own panel over the game (ExitDialog), a shared picture is shown in its folder, and the
+// ad and loading-bar calls have nothing to show (they are logged). A method the desktop does not
+// know, or one called with another signature, is not callable, as a missing Java method would be.
 class DesktopHostBackend : public HostBackend {
   public:
-    // What the backend asks of the desktop; the defaults use SDL.
+    // What the backend asks of the desktop; the defaults use SDL (the exit dialog has none: the
+    // window's loop sets it).
     struct Platform {
         // Whether the system accepted the URL (SDL_OpenURL).
         std::function<bool(const std::string& url)> openUrl;
-        // True when the player chose to quit.
-        std::function<bool()> confirmQuit;
-        // Ends the app as closing its window does.
-        std::function<void()> quit;
+        // Shows the exit dialog; it returns at once, and the dialog ends the app or not.
+        std::function<void()> showExitDialog;
         // Calls a host-to-game native as the host would. The desktop loop gives the call a frame
         // of its own, so a recorded session replays it where it happened.
         std::function<void(const std::string& native)> callNative;

@@ -71,10 +71,16 @@ std::optional<HostInput> InputQueue::next() {
 
 DesktopLoop::DesktopLoop(Stage& stage, Application& app, SessionRecorder* recorder,
                          std::function<void()> present)
-    : stage_(stage), app_(app), recorder_(recorder), present_(std::move(present)) {}
+    : stage_(stage),
+      app_(app),
+      recorder_(recorder),
+      present_(std::move(present)),
+      exitDialog_([this] {
+          if (quit_) quit_();
+      }) {}
 
 void DesktopLoop::backPressed() {
-    stage_.queueKey(KeyCode::Back, true);
+    if (!exitDialog_.isOpen()) stage_.queueKey(KeyCode::Back, true);
 }
 
 void DesktopLoop::urlAnswered(const std::string& url, bool accepted) {
@@ -86,9 +92,14 @@ void DesktopLoop::step() {
     using Kind = HostInput::Kind;
     using Phase = EventDispatcher::TouchPhase;
     RecordedStep recorded;
+    const bool dialogWasOpen = exitDialog_.isOpen();
     if (std::optional<HostInput> input = input_.next()) {
         auto touch = [&](Phase phase, RecordedStep::Kind kind) {
             Vec2 design = stage_.windowToDesign(input->pixels);
+            if (dialogWasOpen) {
+                exitDialog_.touch(phase, design);
+                return;
+            }
             // Fed as the runner feeds the recorded point: on a window that is not the design
             // size, design to pixels and back can move a float by an ulp, and a replay must give
             // the game the very same point.
@@ -107,6 +118,10 @@ void DesktopLoop::step() {
                 touch(Phase::Ended, RecordedStep::Kind::Up);
                 break;
             case Kind::Back:
+                if (dialogWasOpen) {
+                    exitDialog_.back();
+                    break;
+                }
                 stage_.queueKey(KeyCode::Back, false);
                 recorded.kind = RecordedStep::Kind::Back;
                 break;
@@ -136,6 +151,9 @@ void DesktopLoop::step() {
     } else {
         stage_.advanceClock(dt);
     }
+    // Opened by the game in this frame: a finger still down on the scene is lifted, and what
+    // follows is the dialog's.
+    if (!dialogWasOpen && exitDialog_.isOpen()) stage_.cancelTouches();
     {
         std::lock_guard lock(answersMutex_);
         recorded.urlAnswers = std::move(urlAnswers_);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "hosts/desktop/ExitDialog.hpp"
 #include "platform/core/Types.hpp"
 
 namespace lumi {
@@ -62,6 +63,11 @@ class DesktopLoop {
                 std::function<void()> present);
 
     InputQueue& input() { return input_; }
+    // The desktop's exit dialog. While it is up, the pointer and the back key are its own: the
+    // game hears none of them and the recording keeps none.
+    ExitDialog& exitDialog() { return exitDialog_; }
+    // Called by the dialog's leave button.
+    void setQuit(std::function<void()> quit) { quit_ = std::move(quit); }
     // The back key goes down: the game hears it in the next frame.
     void backPressed();
     // What the desktop answered when the game opened a URL; the recording keeps it with the step
@@ -74,6 +80,8 @@ class DesktopLoop {
     Application& app_;
     SessionRecorder* recorder_;
     std::function<void()> present_;
+    std::function<void()> quit_;
+    ExitDialog exitDialog_;
     InputQueue input_;
     std::mutex answersMutex_;
     std::vector<std::pair<std::string, bool>> urlAnswers_;

@@ -54,6 +54,10 @@ FrameView Stage::frameView() const {
     FrameView view;
     view.scene = running_.get();
     view.design = designSize_;
+    if (overlay_) {
+        overlayContent_.node = overlay_.get();
+        view.overlay = &overlayContent_;
+    }
     if (outgoing_ && fadeDuration_ > 0) {
         auto p = static_cast<float>(fadeElapsed_ / fadeDuration_);
         view.fadeColor = fadeColor_;
@@ -65,6 +69,14 @@ FrameView Stage::frameView() const {
         }
     }
     return view;
+}
+
+void Stage::OverlayContent::visitFrame(RenderQueue& queue) {
+    node->visit(queue, AffineTransform::identity());
+}
+
+void Stage::setOverlay(Node* overlay) {
+    overlay_ = RefPtr<Node>(overlay);
 }
 
 Vec2 Stage::windowToDesign(Vec2 pixels) const {
@@ -282,6 +294,7 @@ void Stage::reset() {
         running_->cleanup();
         running_.reset();
     }
+    overlay_.reset();
     scheduler_.clear();
     actionManager_.clear();
     dispatcher_.removeAllEventListeners();

@@ -19,6 +19,8 @@ namespace lumi {
 
 class Scene;
 
+class Node;
+
 // Runs the scenes and the loop. One frame, in order: work queued with runOnLoop; queued input;
 // timers, per-frame updates and actions; the scene switch or fade step; drawing; end-of-frame work
 // (completion of saves and captures); the autorelease pool.
@@ -44,6 +46,10 @@ class Stage {
     std::string getRunningSceneName() const;
     bool isInTransition() const { return outgoing_ != nullptr; }
     FrameView frameView() const;
+    // A host's own picture (a dialog) drawn over every scene and fade, in design points; no
+    // scene's node and no input of the game's. Null removes it.
+    void setOverlay(Node* overlay);
+    Node* getOverlay() const { return overlay_.get(); }
 
     // --- Window and design resolution -------------------------------------------------------
     // A change after launch reaches the application (applicationScreenSizeChanged).
@@ -149,6 +155,13 @@ class Stage {
 
     RefPtr<Scene> running_;
     RefPtr<Scene> outgoing_;
+    RefPtr<Node> overlay_;
+    // The overlay as a frame's content, drawn over the scene and the fade.
+    struct OverlayContent final : FrameContent {
+        Node* node = nullptr;
+        void visitFrame(RenderQueue& queue) override;
+    };
+    mutable OverlayContent overlayContent_;
     std::optional<PendingScene> pending_;
     // Double: a float sum of frame intervals ends fades of two seconds or more a frame late.
     double fadeDuration_ = 0;

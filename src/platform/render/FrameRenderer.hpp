@@ -16,13 +16,14 @@ class FrameContent {
     ~FrameContent() = default;
 };
 
-// What a frame draws, in design points: its content, and the black of a fade on top of it
-// (0 = none, 1 = black).
+// What a frame draws, in design points: its content, the black of a fade on top of it (0 = none,
+// 1 = black), and the host's overlay over both.
 struct FrameView {
     FrameContent* scene = nullptr;
     Size design;
     float fadeBlack = 0;
     Color3B fadeColor = Color3B::black();
+    FrameContent* overlay = nullptr;
 };
 
 // Draws frames; installed by the host that owns a GL context. Without one, frames are not drawn.

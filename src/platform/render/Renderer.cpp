@@ -284,6 +284,11 @@ void Renderer::drawFrame(const FrameView& view) {
         drawQueue(overlayQueue_, projection);
         overlayQueue_.clear();
     }
+    if (view.overlay) {
+        view.overlay->visitFrame(overlayQueue_);
+        drawQueue(overlayQueue_, projection);
+        overlayQueue_.clear();
+    }
     lastStats_ = stats_;
     if (traceStats_) Trace::instance().draw(stats_.drawCalls, stats_.quads);
 }

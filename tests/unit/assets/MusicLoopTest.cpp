@@ -43,6 +43,9 @@ TEST(MusicLoop, IsLongAndRunsFromItsEndIntoItsStartWithoutADrop) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 
     EXPECT_GE(double(pcm.size()) / kRate, 30.0) << "seconds of music";
+    // Decoded to the loop's own length, a whole number of its 0.3 s beats: an encoder's delay or
+    // padding left in would be a gap at every repeat.
+    EXPECT_EQ(pcm.size() % (kRate * 3 / 10), 0u) << pcm.size() << " samples";
     // The loop as heard: its last second, then its first second again, in windows of 20 ms.
     const size_t second = kRate, window = kRate / 50;
     ASSERT_GT(pcm.size(), 4 * second);

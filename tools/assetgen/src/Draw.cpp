@@ -726,6 +726,15 @@ bool renderPicture(const Job& job, const std::string& path, std::string& error) 
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, job.width, job.height);
     cairo_t* cr = cairo_create(s);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
+    // "inset": the whole drawing shrunk about the centre to leave that many pixels clear on
+    // every side; the picture keeps its size, so a layout that places by size is unchanged.
+    if (const double inset = paramD(job, "inset", 0); inset > 0) {
+        const double k =
+            std::min((job.width - 2 * inset) / job.width, (job.height - 2 * inset) / job.height);
+        cairo_translate(cr, job.width / 2.0, job.height / 2.0);
+        cairo_scale(cr, k, k);
+        cairo_translate(cr, -job.width / 2.0, -job.height / 2.0);
+    }
     if (job.fit) {
         // Drawn once as vectors to measure the ink; a drawing that reaches an edge is replayed
         // scaled and centred, so that a margin of transparent pixels stays on every side.

@@ -146,6 +146,18 @@ void torsoPath(cairo_t* cr, double s) {
     cairo_close_path(cr);
 }
 
+// The arm as body() draws it, with its hand: the outline of what hides hair behind the body.
+void armPath(cairo_t* cr, double s, int k) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, k * 70 * s, 55 * s);
+    cairo_curve_to(cr, k * 100 * s, 120 * s, k * 105 * s, 170 * s, k * 96 * s, 225 * s);
+    cairo_line_to(cr, k * 78 * s, 225 * s);
+    cairo_curve_to(cr, k * 80 * s, 170 * s, k * 72 * s, 120 * s, k * 55 * s, 80 * s);
+    cairo_close_path(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, k * 88 * s, 232 * s, 14 * s, 0, 2 * 3.14159265358979323846);
+}
+
 void body(cairo_t* cr, double s, Rgb dress, bool legs) {
     neckPath(cr, s);
     fillOutline(cr, pal::skinShade, 3);

@@ -24,6 +24,7 @@ void body(cairo_t* cr, double s, Rgb dress, bool legs);  // from the neck (0, 0)
 // The paths of body(): the neck, and the torso with its dress.
 void neckPath(cairo_t* cr, double s);
 void torsoPath(cairo_t* cr, double s);
+void armPath(cairo_t* cr, double s, int side);  // side -1 or 1: the arm and its hand
 void girl(cairo_t* cr, double cx, double cy, double s, Rgb dress, int hairStyle);
 
 }  // namespace assetgen

@@ -123,6 +123,62 @@ void freeNeckAndChest(cairo_t* cr, const BodyFrame& f) {
     cairo_restore(cr);
 }
 
+// Worn long hair in the makeup's close-up falls behind her: the neck, the shoulders, the arms and
+// the top are in front of it, so it frames her instead of covering her like a hood.
+void behindTheBody(cairo_t* cr, const BodyFrame& f) {
+    auto region = [&](int part) {
+        cairo_new_path(cr);
+        if (part == 0) return neckPath(cr, 1);
+        if (part == 1) return torsoPath(cr, 1);
+        armPath(cr, 1, part == 2 ? -1 : 1);
+    };
+    cairo_save(cr);
+    cairo_translate(cr, 0, f.neck);
+    cairo_scale(cr, f.b, f.b);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    for (int part = 0; part < 4; ++part) {
+        region(part);
+        cairo_fill(cr);
+    }
+    // The hair's edge along the body, on the hair side only.
+    cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+    set(cr, pal::plum);
+    cairo_set_line_width(cr, 3 / f.b);
+    for (int part = 0; part < 4; ++part) {
+        region(part);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
+// Where worn long hair may lie in the makeup (face units, y down): everywhere above the
+// shoulders, and below them no wider than the locks.
+void longHairEnvelope(cairo_t* cr, double s) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, -200 * s, -220 * s);
+    cairo_line_to(cr, 200 * s, -220 * s);
+    cairo_line_to(cr, 200 * s, 40 * s);
+    cairo_curve_to(cr, 130 * s, 90 * s, 110 * s, 120 * s, 100 * s, 165 * s);
+    cairo_line_to(cr, 100 * s, 420 * s);
+    cairo_line_to(cr, -100 * s, 420 * s);
+    cairo_line_to(cr, -100 * s, 165 * s);
+    cairo_curve_to(cr, -110 * s, 120 * s, -130 * s, 90 * s, -200 * s, 40 * s);
+    cairo_close_path(cr);
+}
+
+// A lock of long hair falling in front of shoulder `k` (-1 or 1) from behind the ear, with a
+// little wave, on past the bottom of the close-up; the shoulder's edge shows beside it.
+void frontLock(cairo_t* cr, double s, int k) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, k * 96 * s, 10 * s);
+    cairo_curve_to(cr, k * 112 * s, 80 * s, k * 102 * s, 150 * s, k * 96 * s, 210 * s);
+    cairo_curve_to(cr, k * 92 * s, 270 * s, k * 100 * s, 320 * s, k * 92 * s, 380 * s);
+    cairo_line_to(cr, k * 66 * s, 380 * s);
+    cairo_curve_to(cr, k * 72 * s, 320 * s, k * 62 * s, 270 * s, k * 66 * s, 210 * s);
+    cairo_curve_to(cr, k * 70 * s, 150 * s, k * 80 * s, 80 * s, k * 80 * s, 40 * s);
+    cairo_close_path(cr);
+}
+
 // The metal of a necklace or an earring: the gold of a golden charm, else the charm's own colour,
 // so that every such item shows one colour, the one the colour slider promises.
 Rgb metalFor(int charm, Rgb col) {
@@ -148,9 +204,34 @@ void feature(cairo_t* cr, int c, int i, double s, bool small, const BodyFrame& b
         case 1: {  // hair: a frame around the face
             const int style = i == 0 ? 0 : (i % 2);
             const Rgb hc = i == 0 ? pal::hair : mix(pal::hair, hue(i), 0.45);
+            // Worn long hair in the makeup's close-up: the back hair narrows to the shoulders
+            // and lies behind her, two locks fall in front over the shoulders, and the
+            // background shows beside them, so the hair frames her instead of hooding her.
+            const bool behind = style == 1 && worn && !bf.dress && !small;
+            if (behind) {
+                cairo_save(cr);
+                longHairEnvelope(cr, s);
+                cairo_clip(cr);
+            }
             hairBack(cr, s, hc, style);
-            if (style == 1 && worn) freeNeckAndChest(cr, bf);
-            if (!small && style == 1) {
+            if (behind) {
+                cairo_restore(cr);
+                // The cut edge outlined, on the hair only.
+                cairo_save(cr);
+                cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+                longHairEnvelope(cr, s);
+                set(cr, pal::plum);
+                cairo_set_line_width(cr, lw * 2);
+                cairo_stroke(cr);
+                cairo_restore(cr);
+                behindTheBody(cr, bf);
+                for (int k = -1; k <= 1; k += 2) {
+                    frontLock(cr, s, k);
+                    fillGloss(cr, hc, k * 95 * s, 150 * s, 110 * s, lw);
+                }
+            }
+            if (style == 1 && worn && bf.dress) freeNeckAndChest(cr, bf);
+            if (!small && style == 1 && !behind) {
                 for (int k = -1; k <= 1; k += 2) {
                     cairo_new_path(cr);
                     cairo_move_to(cr, k * 100 * s, 0);

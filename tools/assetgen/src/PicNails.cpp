@@ -381,8 +381,10 @@ std::vector<Limb> toes() {
         const double th = kToeRot[k] * kDeg, dx = std::sin(th), dy = std::cos(th);
         const double nw = kToeWidth * kToeScaleX[k], nh = kToeHeight * kToeScaleY[k];
         const double w = nw * 1.4;
-        const Pt tip{kToePlaces[k].x + dx * (nh * 0.5 - w * 0.5),
-                     kToePlaces[k].y + dy * (nh * 0.5 - w * 0.5)};
+        // The toe runs on past its nail's tip: the painted nail's picture is a rectangle, and
+        // only the foot (the background and the sandal are not in the mask) hides its corners.
+        const double end = nh * 0.5 - w * 0.5 + nw * 0.35;
+        const Pt tip{kToePlaces[k].x + dx * end, kToePlaces[k].y + dy * end};
         limbs.push_back({{tip.x - dx * nh * 1.5, tip.y - dy * nh * 1.5}, tip, w});
     }
     return limbs;
@@ -463,12 +465,12 @@ void ring(cairo_t* cr, const Job& j) {
 // Sandal i worn on the foot: the sole behind it (the back picture) and straps across it (the
 // front picture), both following the foot's outline. The list picture shows the same sandal.
 void sandalSole(cairo_t* cr, Rgb c) {
-    // A rim around the foot from the toes to a rounded heel below the ankle.
+    // A rim around the foot from past the toes' tips to a rounded heel below the ankle.
     std::vector<Pt> sole;
     for (const Pt& p : kFootOutline)
         if (p.y >= 60)
             sole.push_back(
-                {390 + (p.x - 390) * 1.14, p.y < 700 ? p.y : 700 + (p.y - 700) * 1.15 + 60});
+                {390 + (p.x - 390) * 1.14, p.y < 700 ? p.y : 700 + (p.y - 700) * 1.15 + 88});
     sole.insert(sole.end(), {{480, -10}, {390, -50}, {300, -10}});
     smoothClosed(cr, sole);
     fillGloss(cr, darker(c, 0.1), 390, 500, 420, 3);

@@ -227,10 +227,14 @@ void stylePicture(cairo_t* cr, const Job& j) {
     cairo_restore(cr);
 }
 
+// "left": columns kept clear on the left, so that a panel whose list sits at a fixed offset from
+// its left edge leaves more of the scene beside it uncovered.
 void panel(cairo_t* cr, const Job& j) {
-    const double w = j.width, h = j.height;
+    const double left = paramD(j, "left", 0);
+    const double w = j.width - left, h = j.height;
     const Rgb c = hue(param(j, "hue", 1));
     const double r = paramD(j, "radius", std::min(w, h) * 0.18);
+    cairo_translate(cr, left, 0);
     roundRect(cr, 3, 3, w - 6, h - 6, r);
     fillGloss(cr, lighter(c, 0.35), w * 0.3, h * 0.3, std::max(w, h), 3);
     roundRect(cr, 12, 12, w - 24, h - 24, std::max(2.0, r - 9));
@@ -240,6 +244,59 @@ void panel(cairo_t* cr, const Job& j) {
     Rng rng(hashSeed(j.name));
     for (int i = 0; i < 6; ++i)
         sparkle(cr, rng.range(16, w - 16), rng.range(16, h - 16), 5, pal::white, 0.6);
+}
+
+// The desktop's exit dialog. Stay: a heart with the title's play triangle in it, on mint (go on
+// playing). Leave: an open door with an arrow going out of it, on coral. No house: the game's
+// house button means the chooser.
+void exitButton(cairo_t* cr, const Job& j) {
+    const double c = std::min(j.width, j.height) / 2.0, cx = j.width / 2.0, cy = j.height / 2.0 - 2;
+    const double r = c - 4;
+    const bool leave = j.params.value("kind", std::string("stay")) == "leave";
+    roundButton(cr, cx, cy, r, leave ? pal::coral : pal::mint);
+    cairo_save(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    if (!leave) {
+        heart(cr, cx, cy + r * 0.05, r * 0.62);
+        fillOutline(cr, pal::white, r * 0.06);
+        cairo_move_to(cr, cx - r * 0.14, cy - r * 0.2);
+        cairo_line_to(cr, cx + r * 0.24, cy + r * 0.02);
+        cairo_line_to(cr, cx - r * 0.14, cy + r * 0.24);
+        cairo_close_path(cr);
+        fillOutline(cr, pal::pink, r * 0.04);
+    } else {
+        // The doorway, dark, in a white frame.
+        const double dx = cx - r * 0.62, dy = cy - r * 0.55, dw = r * 0.62, dh = r * 1.1;
+        cairo_rectangle(cr, dx, dy, dw, dh);
+        set(cr, darker(pal::plum, 0.2));
+        cairo_fill_preserve(cr);
+        set(cr, pal::white);
+        cairo_set_line_width(cr, r * 0.09);
+        cairo_stroke(cr);
+        // The door swung open towards us, hinged on the left.
+        cairo_move_to(cr, dx, dy);
+        cairo_line_to(cr, dx + dw * 0.5, dy + dh * 0.1);
+        cairo_line_to(cr, dx + dw * 0.5, dy + dh * 1.04);
+        cairo_line_to(cr, dx, dy + dh);
+        cairo_close_path(cr);
+        fillOutline(cr, pal::sun, r * 0.05);
+        ellipse(cr, dx + dw * 0.4, dy + dh * 0.55, r * 0.04, r * 0.04);
+        set(cr, pal::plum);
+        cairo_fill(cr);
+        // The arrow out of the doorway.
+        const double ay = cy + r * 0.02;
+        cairo_move_to(cr, cx - r * 0.1, ay - r * 0.12);
+        cairo_line_to(cr, cx + r * 0.32, ay - r * 0.12);
+        cairo_line_to(cr, cx + r * 0.32, ay - r * 0.34);
+        cairo_line_to(cr, cx + r * 0.76, ay);
+        cairo_line_to(cr, cx + r * 0.32, ay + r * 0.34);
+        cairo_line_to(cr, cx + r * 0.32, ay + r * 0.12);
+        cairo_line_to(cr, cx - r * 0.1, ay + r * 0.12);
+        cairo_close_path(cr);
+        fillOutline(cr, pal::white, r * 0.05);
+    }
+    cairo_restore(cr);
 }
 
 void dimmer(cairo_t* cr, const Job&) {
@@ -493,7 +550,7 @@ const RegisterPicture r1("background", background), r2("splash", splash), r3("ti
     r15("arrowhint", arrowHint), r16("circlehint", circleHint), r17("pointer", pointer),
     r18("taphere", tapHere), r19("dot", dot), r20("pstar", pstar), r21("bar", bar),
     r22("gateword", gateWord), r23("gatekey", gateKey), r24("gateslot", gateSlot),
-    r25("appicon", appIcon);
+    r25("appicon", appIcon), r26("exitbutton", exitButton);
 
 }  // namespace
 }  // namespace assetgen
