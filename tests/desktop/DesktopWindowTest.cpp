@@ -443,23 +443,47 @@ class DesktopWindow : public ::testing::Test {
         if (!HasFailure() && !dir.empty()) fs::remove_all(dir);
     }
 
+    // The game's environment on `screen`: its display, the dummy sound device and, under
+    // AddressSanitizer, no leak check at exit: SDL's D-Bus connection and the Mesa driver that
+    // EGL loads for the window leak at exit, with stacks too shallow to suppress by name (full
+    // unwinding makes the game crawl). The headless replays run the same game code with leak
+    // checks on. False when the screen has no display.
+    static bool useScreen(Environment& env, const VirtualScreen& screen) {
+        if (!screen.ready()) return false;
+        env.set("DISPLAY", screen.display());
+        env.set("XAUTHORITY", screen.xauthority());
+        env.set("SDL_AUDIODRIVER", "dummy");
+#if defined(__SANITIZE_ADDRESS__)
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        env.set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
+#endif
+        return true;
+    }
+
+    // The id of the game's window, or empty when none appeared within 20 s or the game ended.
+    static std::string findWindow(Child& game, const Environment& env) {
+        std::string window;
+        waitFor(20s, [&] {
+            if (!game.running()) return true;
+            auto found = capture({"xdotool", "search", "--name", "^Lumivelle$"}, env);
+            if (found && !found->empty()) window = found->substr(0, found->find('\n'));
+            return !window.empty();
+        });
+        return window;
+    }
+
+    // What the game wrote to its stderr (every game here writes it to dir/stderr.txt).
+    std::string gameOutput() const {
+        return "lumivelle said:\n" + readFile(dir / "stderr.txt");
+    }
+
     fs::path dir;
 };
 
 TEST_F(DesktopWindow, PlayLeadsToTheChooserAndTheRecordingReplaysHeadless) {
     Environment env;
     VirtualScreen screen(env);
-    ASSERT_TRUE(screen.ready()) << "xvfb-run gave no display";
-    env.set("DISPLAY", screen.display());
-    env.set("XAUTHORITY", screen.xauthority());
-    env.set("SDL_AUDIODRIVER", "dummy");
-#if defined(__SANITIZE_ADDRESS__)
-    // SDL's D-Bus connection and the Mesa driver that EGL loads for the window leak at exit, and
-    // their stacks are too shallow to suppress by name (full unwinding makes the game crawl).
-    // The replay below runs the same game code with leak checks on.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    env.set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
-#endif
+    ASSERT_TRUE(useScreen(env, screen)) << "xvfb-run gave no display";
 
     const fs::path trace = dir / "trace.jsonl", recording = dir / "session.script";
     // A window of the design's size rather than full screen.
@@ -468,15 +492,8 @@ TEST_F(DesktopWindow, PlayLeadsToTheChooserAndTheRecordingReplaysHeadless) {
                                      trace.string(), "--window",         "768x1024"};
     Child game(args, env, {-1, -1, (dir / "stderr.txt").string()});
     ASSERT_TRUE(game.started());
-    auto gameOutput = [&] { return "lumivelle said:\n" + readFile(dir / "stderr.txt"); };
 
-    std::string window;
-    ASSERT_TRUE(waitFor(20s, [&] {
-        if (!game.running()) return true;
-        auto found = capture({"xdotool", "search", "--name", "^Lumivelle$"}, env);
-        if (found && !found->empty()) window = found->substr(0, found->find('\n'));
-        return !window.empty();
-    }));
+    std::string window = findWindow(game, env);
     ASSERT_FALSE(window.empty()) << "no window appeared\n" << gameOutput();
 
     // The title screen; its play button grows for a while, so the clicks below retry.
@@ -560,28 +577,14 @@ TEST_F(DesktopWindow, PlayLeadsToTheChooserAndTheRecordingReplaysHeadless) {
 TEST_F(DesktopWindow, FullScreenKeepsTheAspectWithBarsAndMinimisingPauses) {
     Environment env;
     VirtualScreen screen(env, kWideScreen);
-    ASSERT_TRUE(screen.ready()) << "xvfb-run gave no display";
-    env.set("DISPLAY", screen.display());
-    env.set("XAUTHORITY", screen.xauthority());
-    env.set("SDL_AUDIODRIVER", "dummy");
-#if defined(__SANITIZE_ADDRESS__)
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    env.set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
-#endif
+    ASSERT_TRUE(useScreen(env, screen)) << "xvfb-run gave no display";
     const fs::path trace = dir / "trace.jsonl", recording = dir / "session.script";
     Child game({LUMIVELLE, "--data", (dir / "data").string(), "--trace", trace.string(), "--record",
                 recording.string()},
                env, {-1, -1, (dir / "stderr.txt").string()});
     ASSERT_TRUE(game.started());
-    auto gameOutput = [&] { return "lumivelle said:\n" + readFile(dir / "stderr.txt"); };
 
-    std::string window;
-    ASSERT_TRUE(waitFor(20s, [&] {
-        if (!game.running()) return true;
-        auto found = capture({"xdotool", "search", "--name", "^Lumivelle$"}, env);
-        if (found && !found->empty()) window = found->substr(0, found->find('\n'));
-        return !window.empty();
-    }));
+    std::string window = findWindow(game, env);
     ASSERT_FALSE(window.empty()) << "no window appeared\n" << gameOutput();
     ASSERT_TRUE(waitFor(30s, [&] { return traceShowsScene(trace, "Main_Screen"); }))
         << gameOutput();
@@ -677,27 +680,13 @@ bool traceHas(const fs::path& trace, const std::string& ev, const std::string& f
 TEST_F(DesktopWindow, FamilyCameraKeepsThePictureAndTheGateHoldsTheShare) {
     Environment env;
     VirtualScreen screen(env);
-    ASSERT_TRUE(screen.ready()) << "xvfb-run gave no display";
-    env.set("DISPLAY", screen.display());
-    env.set("XAUTHORITY", screen.xauthority());
-    env.set("SDL_AUDIODRIVER", "dummy");
-#if defined(__SANITIZE_ADDRESS__)
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    env.set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
-#endif
+    ASSERT_TRUE(useScreen(env, screen)) << "xvfb-run gave no display";
     const fs::path trace = dir / "trace.jsonl";
     Child game({LUMIVELLE, "--data", (dir / "data").string(), "--trace", trace.string(), "--window",
                 "768x1024"},
                env, {-1, -1, (dir / "stderr.txt").string()});
     ASSERT_TRUE(game.started());
-    auto gameOutput = [&] { return "lumivelle said:\n" + readFile(dir / "stderr.txt"); };
-    std::string window;
-    ASSERT_TRUE(waitFor(20s, [&] {
-        if (!game.running()) return true;
-        auto found = capture({"xdotool", "search", "--name", "^Lumivelle$"}, env);
-        if (found && !found->empty()) window = found->substr(0, found->find('\n'));
-        return !window.empty();
-    }));
+    std::string window = findWindow(game, env);
     ASSERT_FALSE(window.empty()) << "no window appeared\n" << gameOutput();
     // Design points to window pixels (768 x 1024, origin top-left).
     auto click = [&](int x, int y) {
@@ -788,27 +777,13 @@ size_t traceCount(const fs::path& trace, const std::string& ev, const std::strin
 TEST_F(DesktopWindow, TheExitDialogIsThePacksPanelOverTheGame) {
     Environment env;
     VirtualScreen screen(env);
-    ASSERT_TRUE(screen.ready()) << "xvfb-run gave no display";
-    env.set("DISPLAY", screen.display());
-    env.set("XAUTHORITY", screen.xauthority());
-    env.set("SDL_AUDIODRIVER", "dummy");
-#if defined(__SANITIZE_ADDRESS__)
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    env.set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
-#endif
+    ASSERT_TRUE(useScreen(env, screen)) << "xvfb-run gave no display";
     const fs::path trace = dir / "trace.jsonl";
     Child game({LUMIVELLE, "--data", (dir / "data").string(), "--trace", trace.string(), "--window",
                 "768x1024"},
                env, {-1, -1, (dir / "stderr.txt").string()});
     ASSERT_TRUE(game.started());
-    auto gameOutput = [&] { return "lumivelle said:\n" + readFile(dir / "stderr.txt"); };
-    std::string window;
-    ASSERT_TRUE(waitFor(20s, [&] {
-        if (!game.running()) return true;
-        auto found = capture({"xdotool", "search", "--name", "^Lumivelle$"}, env);
-        if (found && !found->empty()) window = found->substr(0, found->find('\n'));
-        return !window.empty();
-    }));
+    std::string window = findWindow(game, env);
     ASSERT_FALSE(window.empty()) << "no window appeared\n" << gameOutput();
     // Design points to window pixels (768 x 1024, origin top-left).
     auto click = [&](int x, int y) {
