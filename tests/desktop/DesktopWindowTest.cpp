@@ -472,6 +472,14 @@ class DesktopWindow : public ::testing::Test {
         return window;
     }
 
+    // A click at design point (x, y) of a window of the design's size, 768 x 1024.
+    static bool clickDesign(const std::string& window, const Environment& env, int x, int y) {
+        return capture({"xdotool", "mousemove", "--window", window, std::to_string(x),
+                        std::to_string(1024 - y), "click", "1"},
+                       env)
+            .has_value();
+    }
+
     // What the game wrote to its stderr (every game here writes it to dir/stderr.txt).
     std::string gameOutput() const {
         return "lumivelle said:\n" + readFile(dir / "stderr.txt");
@@ -668,11 +676,17 @@ TEST_F(DesktopWindow, FullScreenKeepsTheAspectWithBarsAndMinimisingPauses) {
     EXPECT_TRUE(traceShowsScene(dir / "replay.jsonl", "Level_Screen"));
 }
 
+size_t traceCount(const fs::path& trace, const std::string& ev, const std::string& field,
+                  const std::string& value) {
+    size_t n = 0;
+    for (const auto& e : readTrace(trace))
+        if (e.value("ev", "") == ev && e.value(field, "") == value) ++n;
+    return n;
+}
+
 bool traceHas(const fs::path& trace, const std::string& ev, const std::string& field,
               const std::string& value) {
-    for (const auto& e : readTrace(trace))
-        if (e.value("ev", "") == ev && e.value(field, "") == value) return true;
-    return false;
+    return traceCount(trace, ev, field, value) > 0;
 }
 
 // The window's default family mode: the camera of a play scene keeps its picture in the album,
@@ -688,13 +702,7 @@ TEST_F(DesktopWindow, FamilyCameraKeepsThePictureAndTheGateHoldsTheShare) {
     ASSERT_TRUE(game.started());
     std::string window = findWindow(game, env);
     ASSERT_FALSE(window.empty()) << "no window appeared\n" << gameOutput();
-    // Design points to window pixels (768 x 1024, origin top-left).
-    auto click = [&](int x, int y) {
-        return capture({"xdotool", "mousemove", "--window", window, std::to_string(x),
-                        std::to_string(1024 - y), "click", "1"},
-                       env)
-            .has_value();
-    };
+    auto click = [&](int x, int y) { return clickDesign(window, env, x, y); };
 
     ASSERT_TRUE(waitFor(30s, [&] { return traceShowsScene(trace, "Main_Screen"); }))
         << gameOutput();
@@ -763,14 +771,6 @@ TEST_F(DesktopWindow, FamilyCameraKeepsThePictureAndTheGateHoldsTheShare) {
     EXPECT_FALSE(traceHas(trace, "host", "method", "sharePhoto"));
 }
 
-size_t traceCount(const fs::path& trace, const std::string& ev, const std::string& field,
-                  const std::string& value) {
-    size_t n = 0;
-    for (const auto& e : readTrace(trace))
-        if (e.value("ev", "") == ev && e.value(field, "") == value) ++n;
-    return n;
-}
-
 // The title's back key asks the host for its exit dialog: on the desktop, the pack's own panel
 // over the title. While it is up the title hears no touch; the stay button and the back key
 // close it, the leave button ends the program.
@@ -785,13 +785,7 @@ TEST_F(DesktopWindow, TheExitDialogIsThePacksPanelOverTheGame) {
     ASSERT_TRUE(game.started());
     std::string window = findWindow(game, env);
     ASSERT_FALSE(window.empty()) << "no window appeared\n" << gameOutput();
-    // Design points to window pixels (768 x 1024, origin top-left).
-    auto click = [&](int x, int y) {
-        return capture({"xdotool", "mousemove", "--window", window, std::to_string(x),
-                        std::to_string(1024 - y), "click", "1"},
-                       env)
-            .has_value();
-    };
+    auto click = [&](int x, int y) { return clickDesign(window, env, x, y); };
     auto escape = [&] {
         return capture({"xdotool", "key", "--window", window, "Escape"}, env).has_value();
     };
