@@ -23,6 +23,20 @@ function(run_layers tree out_ok out_text)
     set(${out_text} "${text}" PARENT_SCOPE)
 endfunction()
 
+# try_includes(EXPECTED PAIR...): each "FILE|HEADER" alone in the tree, FILE including HEADER;
+# the layers test's verdict on it must be EXPECTED ("ok" or "NOT ok").
+macro(try_includes expected)
+    foreach(pair ${ARGN})
+        string(REPLACE "|" ";" parts "${pair}")
+        list(GET parts 0 file)
+        list(GET parts 1 target)
+        file(WRITE ${tree}/${file} "#include \"${target}\"\n")
+        run_layers(${tree} ok text)
+        expect("${expected}" "the layers test says the wrong thing of ${file} including ${target}:\n${text}")
+        file(REMOVE ${tree}/${file})
+    endforeach()
+endmacro()
+
 set(tree ${WORK_DIR}/src)
 file(REMOVE_RECURSE ${WORK_DIR})
 
@@ -80,15 +94,7 @@ set(bad
     "platform/core/Log.cpp|platform/render/Renderer.hpp"
     "platform/trace/Bad.cpp|platform/storage/FileUtils.hpp"
     "platform/render/Bad.cpp|platform/ui/ScrollView.hpp")
-foreach(pair IN LISTS bad)
-    string(REPLACE "|" ";" parts "${pair}")
-    list(GET parts 0 file)
-    list(GET parts 1 target)
-    file(WRITE ${tree}/${file} "#include \"${target}\"\n")
-    run_layers(${tree} ok text)
-    expect("NOT ok" "the layers test passes ${file} including ${target}")
-    file(REMOVE ${tree}/${file})
-endforeach()
+try_includes("NOT ok" ${bad})
 
 # Includes the engine's floors allow: down a floor, and within one.
 set(good
@@ -97,15 +103,7 @@ set(good
     "platform/core/Good.cpp|platform/render/Renderer.hpp"
     "platform/render/RenderTexture.cpp|platform/core/Node.hpp"
     "platform/ui/Good.cpp|platform/core/Stage.hpp")
-foreach(pair IN LISTS good)
-    string(REPLACE "|" ";" parts "${pair}")
-    list(GET parts 0 file)
-    list(GET parts 1 target)
-    file(WRITE ${tree}/${file} "#include \"${target}\"\n")
-    run_layers(${tree} ok text)
-    expect("ok" "the layers test refuses ${file} including ${target}:\n${text}")
-    file(REMOVE ${tree}/${file})
-endforeach()
+try_includes("ok" ${good})
 
 # GL outside the drawing, and a folder of the engine on no floor.
 file(WRITE ${tree}/platform/ui/Bad.cpp "#include <GLES2/gl2.h>\n")
