@@ -92,16 +92,6 @@ bool HairSalonScene::init() {
 
     settings_panel = SettingPanel::addTo(this, 100);
 
-    // Opacity 255 marks the items that can be taken; the others are greyed as well, so that a
-    // band that is not offered does not look like the one the hand points at.
-    schedule(
-        [this](float) {
-            for (int i = 1; i <= kHairItemCount; ++i)
-                items[i]->setColor(items[i]->getOpacity() == 255 ? Color3B::white()
-                                                                 : Color3B{110, 110, 125});
-        },
-        0, "grey_unoffered");
-
     later(&HairSalonScene::hand_indigatiom, 3.5f, "hand_indigatiom");
     later(&HairSalonScene::sound_effect, 1.0f, "sound_effect");
     return true;
@@ -128,7 +118,7 @@ void HairSalonScene::buildPanel() {
         items[i] = Sprite::create(layout::format("penal_item_%d.png", i));
         items[i]->setScale(layout::rx(), layout::ry());
         items[i]->setGlobalZOrder(275);
-        items[i]->setOpacity(150);
+        offer(items[i], false);
         items[i]->setPosition(slot_pos[i]);
         pages[hairTool(i).page]->addChild(items[i]);
         items[i]->setGlobalZOrder(250);
@@ -138,7 +128,7 @@ void HairSalonScene::buildPanel() {
         layout::park(held[i]);
         addChild(held[i]);
     }
-    items[kCream]->setOpacity(255);
+    offer(items[kCream], true);
 }
 
 void HairSalonScene::addArrows() {

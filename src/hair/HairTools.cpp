@@ -68,6 +68,11 @@ const HairTool& hairTool(int i) {
     return i >= 1 && i <= kHairItemCount ? kTools[i] : kTools[0];
 }
 
+void offer(Node* item, bool offered) {
+    item->setOpacity(offered ? 255 : 150);
+    item->setColor(offered ? Color3B::white() : Color3B{110, 110, 125});
+}
+
 void applyScale(Node* arrow, ArrowScale scale) {
     switch (scale) {
         case ArrowScale::Plain:
@@ -275,8 +280,8 @@ void HairSalonScene::dropBand(const BandItem& band, Vec2 p) {
     layout::park(circle_hint);
     circle_hint->setVisible(false);
     items[i]->setVisible(true);
-    items[i]->setOpacity(150);
-    if (drop.readiesSpray) items[kSpray]->setOpacity(255);
+    offer(items[i], false);
+    if (drop.readiesSpray) offer(items[kSpray], true);
     if (!drop.pinStays) held[i]->setVisible(false);
     later(&HairSalonScene::Touch_true, 0.5f, "Touch_true");
     if (drop.changesHair) hair_frame += 1;
@@ -422,19 +427,19 @@ void HairSalonScene::showHair() {
 
 void HairSalonScene::tool_effect() {
     for (int i = 1; i <= kHairItemCount; ++i)
-        items[i]->setOpacity(150);
+        offer(items[i], false);
     if (tool_stage >= 1 && tool_stage <= 3) {
-        items[tool_stage]->setOpacity(255);
+        offer(items[tool_stage], true);
         return;
     }
     if (tool_stage < 4 || tool_stage > 9) return;
     panel_layer->runAction(MoveTo::create(0.5f, Vec2{panel_layer->getPosition().x - 768, 0}));
     if (tool_stage <= 7) {
-        if (table_.slideOffer) items[table_.slideOffer]->setOpacity(255);
+        if (table_.slideOffer) offer(items[table_.slideOffer], true);
     } else {
         const int first = tool_stage == 8 ? kFirstFragrance : kFirstFinish;
         for (int i = first; i < first + 5; ++i)
-            items[i]->setOpacity(255);
+            offer(items[i], true);
     }
 }
 
@@ -456,7 +461,7 @@ void HairSalonScene::arrow_Effect() {
     if (e->nextStage) tool_stage += 1;
     if (e->parkArrow2) layout::park(arrow2);
     if (e->hidePin) held[4]->setVisible(false);
-    if (e->offer) items[e->offer]->setOpacity(255);
+    if (e->offer) offer(items[e->offer], true);
     if (e->step >= 0) step_no = e->step;
     if (e->returnComb && tool_no >= 1 && tool_no <= kHairItemCount) {
         showHeld(tool_no, false);

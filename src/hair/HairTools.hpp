@@ -55,6 +55,10 @@ const HairTool& hairTool(int i);
 // The second arrow's scale, by the design ratios.
 void applyScale(lumi::Node* arrow, ArrowScale scale);
 
+// Opacity 255 marks a panel item that can be taken, 150 one that cannot. One that cannot is greyed
+// too, so that a band not offered does not look like the one the hand points at.
+void offer(lumi::Node* item, bool offered);
+
 inline void play(const char* file, bool loop = false) {
     lumi::AudioEngine::instance().playEffect(file, loop);
 }
