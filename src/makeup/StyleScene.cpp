@@ -1,14 +1,21 @@
 #include "makeup/StyleScene.hpp"
 
+#include <future>
+#include <memory>
 #include <numbers>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "app/Layout.hpp"
 #include "makeup/ColourSlider.hpp"
 #include "makeup/SpriteWithHue.hpp"
+#include "platform/actions/Actions.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Sprite.hpp"
 #include "platform/render/Png.hpp"
+#include "platform/render/Texture2D.hpp"
 #include "platform/storage/FileUtils.hpp"
 #include "platform/ui/Slider.hpp"
 
@@ -18,6 +25,8 @@ namespace {
 
 constexpr const char* kTag = "style";
 constexpr float kEntryX = 85;
+// The slider's action that matches its rainbow to a layer later.
+constexpr int kLaterMatch = 0x4855;
 
 }  // namespace
 
@@ -26,20 +35,47 @@ float hueOfColour(float colour) {
     return float(v * std::numbers::pi + v * std::numbers::pi);
 }
 
-float hueOfPicture(const std::string& image) {
-    static std::unordered_map<std::string, float> known;
-    if (auto it = known.find(image); it != known.end()) return it->second;
+namespace {
+
+struct PictureHue {
     float hue = 0;
-    if (auto data = FileUtils::instance().getDataFromFile(image)) {
-        Image decoded;
-        std::string reason;
-        if (decodePng(*data, false, decoded, reason))
-            hue = pictureHue(decoded.rgba).value_or(0.0f);
-        else
-            logf(kTag, "cannot read the colours of %s: %s", image.c_str(), reason.c_str());
+    std::string problem;  // why the colours could not be read
+};
+
+// A picture's decoding costs the loop thread about 10 ms, so hues are read on the decoding
+// threads from when a picture is first shown, and waited for only when a slider needs one.
+std::shared_future<PictureHue>& hueReading(const std::string& image) {
+    static std::unordered_map<std::string, std::shared_future<PictureHue>> readings;
+    if (auto it = readings.find(image); it != readings.end()) return it->second;
+    auto promise = std::make_shared<std::promise<PictureHue>>();
+    std::shared_future<PictureHue>& reading = readings[image] = promise->get_future().share();
+    std::optional<std::vector<uint8_t>> data = FileUtils::instance().getDataFromFile(image);
+    if (!data) {
+        promise->set_value({});
+        return reading;
     }
-    known.emplace(image, hue);
-    return hue;
+    decodePngOnWorker(std::move(*data), false,
+                      [promise](bool ok, Image& decoded, const std::string& reason) {
+                          if (ok)
+                              promise->set_value({pictureHue(decoded.rgba).value_or(0.0f), {}});
+                          else
+                              promise->set_value({0.0f, reason});
+                      });
+    return reading;
+}
+
+void readHueAhead(const std::string& image) {
+    (void)hueReading(image);
+}
+
+}  // namespace
+
+float hueOfPicture(const std::string& image) {
+    static std::unordered_set<std::string> reported;
+    const PictureHue& read = hueReading(image).get();
+    if (!read.problem.empty() && reported.insert(image).second)
+        logf(kTag, "cannot read the colours of %s: %s", image.c_str(), read.problem.c_str());
+    return read.hue;
 }
 
 void StyleScene::buildItemList(ItemList& list, Node* panel, const char* pattern, int number,
@@ -64,12 +100,22 @@ ColourSlider* StyleScene::buildColourSlider(Sprite* panel) {
 }
 
 void StyleScene::matchSliderTo(ColourSlider* slider, const SpriteWithHue* layer) {
+    slider->stopActionByTag(kLaterMatch);
     slider->setItemHue(layer ? hueOfPicture(layer->getFileName()) : 0.0f);
+}
+
+void StyleScene::matchSliderAfter(float delay, ColourSlider* slider, const SpriteWithHue* layer) {
+    auto match = CallFunc::create(
+        [slider, layer] { slider->setItemHue(layer ? hueOfPicture(layer->getFileName()) : 0.0f); });
+    Action* later = Sequence::create(DelayTime::create(delay), match);
+    later->setTag(kLaterMatch);
+    slider->runAction(later);
 }
 
 SpriteWithHue* StyleScene::hueLayer(const std::string& image) {
     SpriteWithHue* layer = SpriteWithHue::create(image);
     if (!layer) logf(kTag, "no picture %s; the layer is left out", image.c_str());
+    if (layer) readHueAhead(image);
     return layer;
 }
 
@@ -78,7 +124,9 @@ void StyleScene::setLayerHue(SpriteWithHue* layer, float colour) {
 }
 
 void StyleScene::setLayerImage(SpriteWithHue* layer, const std::string& image) {
-    if (layer) layer->setTexture(image);
+    if (!layer) return;
+    layer->setTexture(image);
+    readHueAhead(image);
 }
 
 void StyleScene::startPulse(Node* button, float delay) {

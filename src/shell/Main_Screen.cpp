@@ -15,11 +15,23 @@
 #include "platform/input/EventDispatcher.hpp"
 #include "platform/input/Touch.hpp"
 #include "platform/particles/ParticleSystem.hpp"
+#include "platform/render/TextureCache.hpp"
 #include "shell/Level_Screen.hpp"
 
 using namespace lumi;
 
 namespace {
+
+constexpr const char* kBackground = "mainscreen_bg.png";
+constexpr const char* kTitle = "mainscreen_title.png";
+constexpr const char* kShine = "shine_1.png";
+constexpr const char* kCharacter = "Chreater.png";
+constexpr const char* kPlay = "mainscreen_play.png";
+constexpr const char* kMoreApps = "mainscreen_moreapp.png";
+
+const char* soundPicture() {
+    return isMusicOn ? "mainscreen_soundon.png" : "mainscreen_soundof.png";
+}
 
 constexpr Vec2 kShinePlaces[5] = {{45, 162}, {332, 133}, {475, 142}, {28, 29}, {456, 53}};
 
@@ -45,6 +57,12 @@ Main_Screen* Main_Screen::create() {
     return initialisedOrNull(new Main_Screen());
 }
 
+void Main_Screen::preparePictures() {
+    for (const char* name : {kBackground, kTitle, kShine, kCharacter, kPlay, kMoreApps})
+        TextureCache::instance().addImage(name);
+    TextureCache::instance().addImage(soundPicture());
+}
+
 bool Main_Screen::init() {
     if (!Layer::init()) return false;
     const float s = layout::scale();
@@ -55,37 +73,37 @@ bool Main_Screen::init() {
     touch_listener_ = addSceneTouchListener(this);
     touch_listener_->setEnabled(false);
 
-    background_ = Sprite::create("mainscreen_bg.png");
+    background_ = Sprite::create(kBackground);
     background_->setPosition(layout::point(384, 512));
     addChild(background_, 0);
 
-    title_ = Sprite::create("mainscreen_title.png");
+    title_ = Sprite::create(kTitle);
     title_->setPosition(layout::point(505, 1540));
     title_->setScale(s);
     addChild(title_, 2);
     for (int i = 0; i < 5; ++i) {
-        shines_[i] = Sprite::create("shine_1.png");
+        shines_[i] = Sprite::create(kShine);
         shines_[i]->setScale(0);
         shines_[i]->setPosition(layout::point(kShinePlaces[i]));
         title_->addChild(shines_[i], 2);
     }
 
-    character_ = Sprite::create("Chreater.png");
+    character_ = Sprite::create(kCharacter);
     character_->setPosition(layout::point(-588, 407));
     character_->setScale(s);
     addChild(character_, 2);
 
-    play_button_ = Sprite::create("mainscreen_play.png");
+    play_button_ = Sprite::create(kPlay);
     play_button_->setPosition(layout::point(557, 102));
     play_button_->setScale(0);
     addChild(play_button_, 2);
 
-    sound_button_ = Sprite::create(isMusicOn ? "mainscreen_soundon.png" : "mainscreen_soundof.png");
+    sound_button_ = Sprite::create(soundPicture());
     sound_button_->setPosition(layout::point(438, -500));
     sound_button_->setScale(s);
     addChild(sound_button_, 2);
 
-    more_apps_button_ = Sprite::create("mainscreen_moreapp.png");
+    more_apps_button_ = Sprite::create(kMoreApps);
     more_apps_button_->setPosition(layout::point(700, -500));
     more_apps_button_->setScale(s);
     addChild(more_apps_button_, 2);

@@ -17,6 +17,9 @@ class Main_Screen : public lumi::Layer {
   public:
     static lumi::Scene* createScene();
     static Main_Screen* create();
+    // Starts reading the title's pictures, so that they are decoded and uploaded by the frames
+    // before the title's first, which would otherwise wait for them.
+    static void preparePictures();
     std::string gameClassName() const override { return "Main_Screen"; }
 
     bool init() override;

@@ -26,6 +26,7 @@ bool SplashScreen::init() {
         picture->setScale(screenSize.width / size.width, screenSize.height / size.height * 1.03f);
     picture->setPosition(layout::point(384, 512));
     addChild(picture);
+    scheduleOnce([](float) { Main_Screen::preparePictures(); }, 1.5f, "preparePictures");
     scheduleOnce([this](float dt) { gotoHome(dt); }, 2.5f, "gotoHome");
     return true;
 }

@@ -1,10 +1,15 @@
 #include "platform/audio/SoundLength.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform/storage/FileUtils.hpp"
 
 namespace lumi {
 
@@ -124,11 +129,25 @@ std::optional<double> soundLength(std::string_view bytes) {
 }
 
 std::optional<double> soundLengthOfFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes(kMaxRead, '\0');
-    in.read(bytes.data(), std::streamsize(bytes.size()));
-    bytes.resize(size_t(in.gcount()));
+    // Sized by the file: a buffer of the whole limit, zeroed, cost the loop thread about 10 ms
+    // on every first play of a sound.
+    int fd = FileUtils::openRegularFile(path);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string bytes(std::min<size_t>(size_t(info.st_size), kMaxRead), '\0');
+    size_t got = 0;
+    while (got < bytes.size()) {
+        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
     return soundLength(bytes);
 }
 

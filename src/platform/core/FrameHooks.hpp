@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -12,6 +13,11 @@ class FrameHooks {
   public:
     static FrameHooks& instance();
 
+    using Clock = std::chrono::steady_clock;
+
+    // Called as a frame starts, so work at its end can tell how much of the frame is used.
+    void frameStarted() { frameStart_ = Clock::now(); }
+    Clock::time_point frameStart() const { return frameStart_; }
     // Work run after drawing, every frame, in the order it was added.
     void addEndOfFrame(std::function<void()> hook);
     void runEndOfFrame();
@@ -28,6 +34,7 @@ class FrameHooks {
     std::vector<std::function<void()>> endOfFrame_;
     std::vector<std::function<bool()>> demands_;
     std::vector<std::function<void()>> purges_;
+    Clock::time_point frameStart_;
 };
 
 }  // namespace lumi

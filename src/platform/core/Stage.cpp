@@ -257,6 +257,7 @@ void Stage::frame(double dt) {
 }
 
 void Stage::runFrame(double dt) {
+    FrameHooks::instance().frameStarted();
     WriteBatch batch;
     ++frames_;
     totalTime_ += dt;

@@ -21,6 +21,9 @@ namespace lumi {
 struct TextureDecoding {
     std::vector<uint8_t> bytes;  // a PNG to decode, or
     Image straight;              // pixels in memory to premultiply
+    bool premultiply = true;
+    // Set for a decoding that nothing draws: it gets the result on the worker, ahead of the queue.
+    std::function<void(bool ok, Image& image, const std::string& reason)> deliver;
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
@@ -71,7 +74,10 @@ class DecodePool {
             for (unsigned i = 0; i < n; ++i)
                 workers_.emplace_back([this] { work(); });
         }
-        queue_.push_back(std::move(job));
+        if (job->deliver)
+            queue_.push_front(std::move(job));
+        else
+            queue_.push_back(std::move(job));
         wake_.notify_one();
     }
 
@@ -93,7 +99,11 @@ class DecodePool {
                 image = std::move(job->straight);
                 premultiplyAlpha(image.rgba);
             } else {
-                ok = decodePng(job->bytes, true, image, reason);
+                ok = decodePng(job->bytes, job->premultiply, image, reason);
+            }
+            if (job->deliver) {
+                job->deliver(ok, image, reason);
+                continue;
             }
             {
                 std::lock_guard lock(job->mutex);
@@ -114,8 +124,12 @@ class DecodePool {
     bool stopping_ = false;
 };
 
-// Pixels uploaded ahead of drawing at the end of each frame: a full-screen picture and some.
+// Pixels uploaded ahead of drawing at the end of each frame: a full-screen picture and some,
+// while the frame has used less than this of its time. A scene's first frame, which has built
+// the scene, leaves them to the frames after it: uploading costs the loop thread about 1.5 ms
+// per megabyte here.
 constexpr size_t kUploadBytesPerFrame = size_t(4) << 20;
+constexpr std::chrono::milliseconds kUploadWithin{8};
 
 // Textures whose decoding started and whose pixels are not uploaded yet, in creation order.
 std::mutex awaitingMutex;
@@ -162,8 +176,10 @@ void startDecoding(Texture2D* texture, std::shared_ptr<TextureDecoding> decoding
     static bool uploadsEachFrame = false;
     if (!uploadsEachFrame) {
         uploadsEachFrame = true;
-        FrameHooks::instance().addEndOfFrame(
-            [] { Texture2D::uploadDecoded(kUploadBytesPerFrame); });
+        FrameHooks::instance().addEndOfFrame([] {
+            Texture2D::uploadDecoded(kUploadBytesPerFrame,
+                                     FrameHooks::instance().frameStart() + kUploadWithin);
+        });
     }
     {
         std::lock_guard lock(awaitingMutex);
@@ -174,37 +190,49 @@ void startDecoding(Texture2D* texture, std::shared_ptr<TextureDecoding> decoding
 
 }  // namespace
 
+void decodePngOnWorker(std::vector<uint8_t> png, bool premultiply,
+                       std::function<void(bool ok, Image& image, const std::string& reason)> done) {
+    auto job = std::make_shared<TextureDecoding>();
+    job->bytes = std::move(png);
+    job->premultiply = premultiply;
+    job->deliver = std::move(done);
+    DecodePool::instance().add(std::move(job));
+}
+
 void Texture2D::stopDecoding() {
     DecodePool::instance().stop();
 }
 
-void Texture2D::uploadDecoded(size_t budgetBytes) {
+void Texture2D::uploadDecoded(size_t budgetBytes, std::chrono::steady_clock::time_point until) {
     if (GLContext::currentId() == 0) return;
-    std::vector<Texture2D*> ready;
-    {
-        std::lock_guard lock(awaitingMutex);
-        for (auto it = awaitingUpload.begin(); it != awaitingUpload.end() && budgetBytes > 0;) {
-            Texture2D* texture = *it;
-            std::shared_ptr<TextureDecoding> decoding = texture->decoding_;
-            bool finished = false, ok = false;
-            if (decoding) {
-                std::lock_guard decodingLock(decoding->mutex);
-                finished = decoding->finished;
-                ok = decoding->ok;
+    while (budgetBytes > 0 && std::chrono::steady_clock::now() < until) {
+        Texture2D* texture = nullptr;
+        {
+            std::lock_guard lock(awaitingMutex);
+            for (auto it = awaitingUpload.begin(); it != awaitingUpload.end();) {
+                std::shared_ptr<TextureDecoding> decoding = (*it)->decoding_;
+                bool finished = false, ok = false;
+                if (decoding) {
+                    std::lock_guard decodingLock(decoding->mutex);
+                    finished = decoding->finished;
+                    ok = decoding->ok;
+                }
+                if (decoding && !finished) {
+                    ++it;
+                    continue;
+                }
+                Texture2D* found = *it;
+                it = awaitingUpload.erase(it);
+                if (!ok) continue;
+                texture = found;
+                break;
             }
-            if (decoding && !finished) {
-                ++it;
-                continue;
-            }
-            it = awaitingUpload.erase(it);
-            if (!ok) continue;
-            ready.push_back(texture);
-            size_t bytes = size_t(texture->width_) * size_t(texture->height_) * 4;
-            budgetBytes = bytes >= budgetBytes ? 0 : budgetBytes - bytes;
         }
-    }
-    for (Texture2D* texture : ready)
+        if (!texture) return;
+        size_t bytes = size_t(texture->width_) * size_t(texture->height_) * 4;
+        budgetBytes = bytes >= budgetBytes ? 0 : budgetBytes - bytes;
         texture->prepareForDrawing();
+    }
 }
 
 bool readPngSize(const std::string& path, int& width, int& height) {

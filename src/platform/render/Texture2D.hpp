@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 
 namespace lumi {
 
+struct Image;
 struct TextureDecoding;
 
 enum class TextureFilter { Linear, Nearest };
@@ -50,10 +52,11 @@ class Texture2D : public RefCounted {
     // nothing).
     uint32_t prepareForDrawing();
     // Uploads, in creation order, pictures whose decoding has finished and that no draw has
-    // needed yet, until `budgetBytes` of pixels are uploaded, into the current context (the end
-    // of every frame does this with a few megabytes). Failed decodings are left to the first
-    // draw, which logs them.
-    static void uploadDecoded(size_t budgetBytes);
+    // needed yet, until `budgetBytes` of pixels are uploaded or the clock passes `until`, into
+    // the current context (the end of every frame does this with a few megabytes, unless the
+    // frame is already long). Failed decodings are left to the first draw, which logs them.
+    static void uploadDecoded(size_t budgetBytes, std::chrono::steady_clock::time_point until =
+                                                      std::chrono::steady_clock::time_point::max());
     // Finishes the decoding under way and ends the decoding threads (before the process ends).
     static void stopDecoding();
     // True once decoding has failed.
@@ -108,6 +111,11 @@ class Texture2D : public RefCounted {
     TextureFilter filter_ = TextureFilter::Linear;
     bool filterKnown_ = false;
 };
+
+// Decodes PNG bytes on the picture-decoding threads, ahead of the pictures waiting there, for
+// code that reads pixels instead of drawing them (a picture's colours). `done` runs on the worker.
+void decodePngOnWorker(std::vector<uint8_t> png, bool premultiply,
+                       std::function<void(bool ok, Image& image, const std::string& reason)> done);
 
 // Reads a PNG's size after checking its structure; false when the file is not a usable PNG.
 bool readPngSize(const std::string& path, int& width, int& height);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/audio/SoundLength.hpp"
@@ -61,6 +64,25 @@ TEST(SoundLength, ComesFromTheFramesOrTheDataSize) {
             EXPECT_NEAR(*length, *c.seconds, 1e-9) << c.what;
         }
     }
+}
+
+TEST(SoundLength, OfAFileReadsOnlyARegularFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / "sound_length";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string voice = (dir / "line.mp3").string();
+    std::ofstream(voice, std::ios::binary) << frames(kVoiceHeader, 144, 250);
+    const std::string fifo = (dir / "fifo.mp3").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    ASSERT_TRUE(soundLengthOfFile(voice).has_value());
+    EXPECT_NEAR(*soundLengthOfFile(voice), 250 * 576 / 16000.0, 1e-9);
+    // Neither waits for a writer nor reads a folder.
+    EXPECT_FALSE(soundLengthOfFile(fifo).has_value());
+    EXPECT_FALSE(soundLengthOfFile(dir.string()).has_value());
+    EXPECT_FALSE(soundLengthOfFile((dir / "missing.mp3").string()).has_value());
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <tuple>
@@ -160,7 +161,7 @@ TEST_F(RendererTest, PicturesOfQuadsThatCoverNoPixelAreNeverDecoded) {
 }
 
 // Decoded pictures, and pictures made from pixels in memory, are uploaded ahead of their first
-// draw, at most a budget at a time, in the order they were made, and draw as pictures uploaded
+// draw, at most a budget at a time and while the frame has time left, in the order they were made, and draw as pictures uploaded
 // at the draw do (premultiplied).
 TEST_F(RendererTest, DecodedPicturesAreUploadedAheadWithinABudget) {
     constexpr Color4B kHalfRed{255, 0, 0, 128};
@@ -187,6 +188,9 @@ TEST_F(RendererTest, DecodedPicturesAreUploadedAheadWithinABudget) {
     // budget takes one picture a call; which pictures have finished decoding otherwise depends
     // on the workers' timing.
     Texture2D::stopDecoding();
+    // A frame that has used its time leaves them to later frames.
+    Texture2D::uploadDecoded(size_t(1) << 30, std::chrono::steady_clock::now());
+    EXPECT_EQ(uploaded(), 0);
     for (int expected = 1; expected <= 3; ++expected) {
         Texture2D::uploadDecoded(1);
         EXPECT_EQ(uploaded(), expected);
