@@ -427,9 +427,11 @@ TEST_F(MakeupTest, TheColourSliderShowsUnderItsThumbTheColourTheItemTakes) {
     const Case cases[] = {
         {"Dress_up", "dressup_slider.script", "DressUpItemColor", 1, false, 184, 50, 384, 480},
         {"Makup_up", "makeup_slider.script", "MakeUpItemColor", 1, true, 388, 50, 176, 340},
+        {"Makup_up", "makeup_slider_early_switch.script", "MakeUpItemColor", 2, true, 388, 50, 247,
+         583},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.scene);
+        SCOPED_TRACE(c.script);
         RunResult r = play(c.script, {"--scene", c.scene});
         for (const char* name : {"quarter", "five_eighths"}) {
             const double value = r.readJson(std::string(name) + ".json")[c.colour][c.slot];
@@ -461,7 +463,7 @@ TEST_F(MakeupTest, ATouchTheSystemCancelsPicksNothingSwitchesNothingAndLocksNoth
         {"Dress_up", "dressup_cancel.script", "dress_Count", 1, 9},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.scene);
+        SCOPED_TRACE(c.script);
         RunResult r = play(c.script, {"--scene", c.scene});
         EXPECT_EQ(r.readJson("cancelled.json")[c.counter], c.before);
         EXPECT_EQ(r.readJson("tapped.json")[c.counter], c.after);

@@ -161,8 +161,8 @@ TEST_F(RendererTest, PicturesOfQuadsThatCoverNoPixelAreNeverDecoded) {
 }
 
 // Decoded pictures, and pictures made from pixels in memory, are uploaded ahead of their first
-// draw, at most a budget at a time and while the frame has time left, in the order they were made, and draw as pictures uploaded
-// at the draw do (premultiplied).
+// draw, at most a budget at a time and while the frame has time left, in the order they were
+// made, and draw as pictures uploaded at the draw do (premultiplied).
 TEST_F(RendererTest, DecodedPicturesAreUploadedAheadWithinABudget) {
     constexpr Color4B kHalfRed{255, 0, 0, 128};
     std::vector<RefPtr<Sprite>> sprites;
