@@ -11,7 +11,10 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "platform/core/FrameHooks.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/core/Stage.hpp"
@@ -33,6 +36,49 @@ std::vector<uint8_t> topRowFirst(const Image& glRows) {
                     glRows.rgba.data() + size_t(glRows.height - 1 - y) * row, row);
     return out;
 }
+
+// Read-back memory kept for the next read-back of the same size: fresh memory costs a page fault
+// for each 4 KB on its first touch, about 2 ms of the loop thread for a full-screen target. A
+// purge drops them.
+class ReadBackBuffers {
+  public:
+    static ReadBackBuffers& instance() {
+        // Never destroyed: the save worker may give one back while the process exits.
+        static ReadBackBuffers* buffers = new ReadBackBuffers();
+        return *buffers;
+    }
+
+    // `bytes` of memory whose contents are left to the caller to fill.
+    std::vector<uint8_t> take(size_t bytes) {
+        std::lock_guard lock(mutex_);
+        for (auto it = kept_.begin(); it != kept_.end(); ++it)
+            if (it->size() == bytes) {
+                std::vector<uint8_t> buffer = std::move(*it);
+                kept_.erase(it);
+                return buffer;
+            }
+        return std::vector<uint8_t>(bytes);
+    }
+
+    void give(std::vector<uint8_t> buffer) {
+        std::lock_guard lock(mutex_);
+        if (buffer.empty()) return;
+        if (kept_.size() == kMaxKept) kept_.erase(kept_.begin());
+        kept_.push_back(std::move(buffer));
+    }
+
+  private:
+    ReadBackBuffers() {
+        FrameHooks::instance().addPurge([this] {
+            std::lock_guard lock(mutex_);
+            kept_.clear();
+        });
+    }
+
+    static constexpr size_t kMaxKept = 2;
+    std::mutex mutex_;
+    std::vector<std::vector<uint8_t>> kept_;
+};
 
 void logNoContextOnce() {
     static bool logged = false;
@@ -277,10 +323,13 @@ class SaveQueue {
                 rgba = topRowFirst(job->image);
                 unpremultiplyAlpha(rgba);
                 png = encodePng(job->image.width, job->image.height, rgba);
-                // The read-back is not needed any more: the worker gives its memory back.
-                std::lock_guard lock(mutex_);
-                job->image.rgba = {};
-                job->image.rgba.shrink_to_fit();
+                // The read-back is not needed any more: its memory serves the next one.
+                std::vector<uint8_t> readBack;
+                {
+                    std::lock_guard lock(mutex_);
+                    readBack = std::exchange(job->image.rgba, {});
+                }
+                ReadBackBuffers::instance().give(std::move(readBack));
             }
             FileUtils::StagedWrite staged;
             if (!png.empty()) staged = FileUtils::stageWrite(job->path, png.data(), png.size());
@@ -321,7 +370,7 @@ std::vector<RenderTexture*>& liveTargets() {
 // Pixels of the bound framebuffer, premultiplied, as GL reads them: bottom row first.
 Image readTarget(int width, int height) {
     Image image;
-    image.rgba.resize(size_t(width) * 4 * size_t(height));
+    image.rgba = ReadBackBuffers::instance().take(size_t(width) * 4 * size_t(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     image.width = width;
