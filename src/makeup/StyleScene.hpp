@@ -57,6 +57,7 @@ class StyleScene : public lumi::Layer {
 
 // The hue angle of a slider position: a full turn over the slider, computed in double precision.
 float hueOfColour(float colour);
-// The hue a picture of the pack shows most (pictureHue), read once per name; 0 for a picture
-// without colour or one that cannot be read.
+// The hue a picture of the pack shows most (pictureHue), read once per name on the decoding
+// threads from when a layer first shows it, waited for here; 0 for a picture without colour or
+// one that cannot be read.
 float hueOfPicture(const std::string& image);
