@@ -1,5 +1,7 @@
 #include "makeup/ColourSlider.hpp"
 
+#include <utility>
+
 #include "makeup/SpriteWithHue.hpp"
 #include "platform/input/EventListener.hpp"
 
@@ -38,7 +40,17 @@ bool ColourSlider::initWithFiles(const std::string& track, const std::string& pr
     return true;
 }
 
+void ColourSlider::setItemHueWhenDrawn(std::function<float()> hue) {
+    hue_when_drawn_ = std::move(hue);
+}
+
+void ColourSlider::visit(RenderQueue& queue, const AffineTransform& parentTransform) {
+    if (hue_when_drawn_) setItemHue(hue_when_drawn_());
+    Slider::visit(queue, parentTransform);
+}
+
 void ColourSlider::setItemHue(float angle) {
+    hue_when_drawn_ = nullptr;
     item_hue_ = angle;
     for (Sprite* part : {track_.get(), progress_.get()})
         if (auto* hue = dynamic_cast<SpriteWithHue*>(part)) hue->setHue(angle);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/ui/Slider.hpp"
@@ -21,9 +22,15 @@ class ColourSlider : public lumi::Slider {
     // The hue (radians, as colourHue measures it) of what the slider colours at its ends.
     void setItemHue(float angle);
     float getItemHue() const { return item_hue_; }
+    // The same, asked of `hue` as the slider is first drawn, when the scene shows: a picture's
+    // colours read on a worker meanwhile are known by then. A setItemHue before then replaces it.
+    void setItemHueWhenDrawn(std::function<float()> hue);
+
+    void visit(lumi::RenderQueue& queue, const lumi::AffineTransform& parentTransform) override;
 
   private:
     ColourSlider() = default;
 
     float item_hue_ = 0;
+    std::function<float()> hue_when_drawn_;
 };

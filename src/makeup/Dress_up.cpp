@@ -155,8 +155,7 @@ bool Dress_up::init() {
     colour_panel_->setRotation(0);
     addChild(colour_panel_, 1001);
     slider_ = buildColourSlider(colour_panel_);
-    // Before the chooser's fade of 1 s shows the scene, halfway through.
-    matchSliderAfter(0.4f, slider_, layers_[current_category_]);
+    matchSliderWhenShown(slider_, layers_[current_category_]);
     slider_->setValue(DressUpItemColor[current_category_ + 1]);
     return true;
 }

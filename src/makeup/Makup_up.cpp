@@ -162,8 +162,7 @@ bool Makup_up::init() {
     colour_panel_->runAction(
         Sequence::create(DelayTime::create(2.0f), EaseBackIn::create(ScaleTo::create(0.6f, s))));
     slider_ = buildColourSlider(colour_panel_);
-    // The panel is out of sight until it grows.
-    matchSliderAfter(2.0f, slider_, item_layers_[0]);
+    matchSliderWhenShown(slider_, item_layers_[0]);
     slider_->setValue(MakeUpItemColor[1]);
     return true;
 }

@@ -11,7 +11,6 @@
 #include "app/Layout.hpp"
 #include "makeup/ColourSlider.hpp"
 #include "makeup/SpriteWithHue.hpp"
-#include "platform/actions/Actions.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Sprite.hpp"
 #include "platform/render/Png.hpp"
@@ -25,8 +24,6 @@ namespace {
 
 constexpr const char* kTag = "style";
 constexpr float kEntryX = 85;
-// The slider's action that matches its rainbow to a layer later.
-constexpr int kLaterMatch = 0x4855;
 
 }  // namespace
 
@@ -100,16 +97,12 @@ ColourSlider* StyleScene::buildColourSlider(Sprite* panel) {
 }
 
 void StyleScene::matchSliderTo(ColourSlider* slider, const SpriteWithHue* layer) {
-    slider->stopActionByTag(kLaterMatch);
     slider->setItemHue(layer ? hueOfPicture(layer->getFileName()) : 0.0f);
 }
 
-void StyleScene::matchSliderAfter(float delay, ColourSlider* slider, const SpriteWithHue* layer) {
-    auto match = CallFunc::create(
-        [slider, layer] { slider->setItemHue(layer ? hueOfPicture(layer->getFileName()) : 0.0f); });
-    Action* later = Sequence::create(DelayTime::create(delay), match);
-    later->setTag(kLaterMatch);
-    slider->runAction(later);
+void StyleScene::matchSliderWhenShown(ColourSlider* slider, const SpriteWithHue* layer) {
+    slider->setItemHueWhenDrawn(
+        [layer] { return layer ? hueOfPicture(layer->getFileName()) : 0.0f; });
 }
 
 SpriteWithHue* StyleScene::hueLayer(const std::string& image) {

@@ -40,9 +40,9 @@ class StyleScene : public lumi::Layer {
     ColourSlider* buildColourSlider(lumi::Sprite* panel);
     // The slider's rainbow turned to what `layer` (which may be missing) shows now.
     static void matchSliderTo(ColourSlider* slider, const SpriteWithHue* layer);
-    // The same `delay` seconds from now, for a slider not yet in sight: the layer's colours are
-    // read meanwhile, off the loop thread. A match before then replaces it.
-    static void matchSliderAfter(float delay, ColourSlider* slider, const SpriteWithHue* layer);
+    // The same as the scene first shows (a fade shows it halfway): the layer's colours are read
+    // meanwhile, off the loop thread. A match before then replaces it.
+    static void matchSliderWhenShown(ColourSlider* slider, const SpriteWithHue* layer);
     // A hue layer of `image`, or null with one log line when the picture is missing.
     static SpriteWithHue* hueLayer(const std::string& image);
     static void setLayerHue(SpriteWithHue* layer, float colour);
