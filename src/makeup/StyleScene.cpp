@@ -96,19 +96,28 @@ ColourSlider* StyleScene::buildColourSlider(Sprite* panel) {
     return slider;
 }
 
+namespace {
+
+float hueOfLayer(const SpriteWithHue* layer) {
+    return layer ? hueOfPicture(layer->getFileName()) : 0.0f;
+}
+
+}  // namespace
+
 void StyleScene::matchSliderTo(ColourSlider* slider, const SpriteWithHue* layer) {
-    slider->setItemHue(layer ? hueOfPicture(layer->getFileName()) : 0.0f);
+    slider->setItemHue(hueOfLayer(layer));
 }
 
 void StyleScene::matchSliderWhenShown(ColourSlider* slider, const SpriteWithHue* layer) {
-    slider->setItemHueWhenDrawn(
-        [layer] { return layer ? hueOfPicture(layer->getFileName()) : 0.0f; });
+    slider->setItemHueWhenDrawn([layer] { return hueOfLayer(layer); });
 }
 
 SpriteWithHue* StyleScene::hueLayer(const std::string& image) {
     SpriteWithHue* layer = SpriteWithHue::create(image);
-    if (!layer) logf(kTag, "no picture %s; the layer is left out", image.c_str());
-    if (layer) readHueAhead(image);
+    if (layer)
+        readHueAhead(image);
+    else
+        logf(kTag, "no picture %s; the layer is left out", image.c_str());
     return layer;
 }
 

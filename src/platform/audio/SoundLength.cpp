@@ -1,13 +1,9 @@
 #include "platform/audio/SoundLength.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/storage/FileUtils.hpp"
 
@@ -129,26 +125,9 @@ std::optional<double> soundLength(std::string_view bytes) {
 }
 
 std::optional<double> soundLengthOfFile(const std::string& path) {
-    // Sized by the file: a buffer of the whole limit, zeroed, cost the loop thread about 10 ms
-    // on every first play of a sound.
-    int fd = FileUtils::openRegularFile(path);
-    if (fd < 0) return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string bytes(std::min<size_t>(size_t(info.st_size), kMaxRead), '\0');
-    size_t got = 0;
-    while (got < bytes.size()) {
-        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += size_t(n);
-    }
-    ::close(fd);
-    bytes.resize(got);
-    return soundLength(bytes);
+    std::optional<std::vector<uint8_t>> bytes = FileUtils::readFileStart(path, kMaxRead);
+    if (!bytes) return std::nullopt;
+    return soundLength({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
 }
 
 }  // namespace lumi

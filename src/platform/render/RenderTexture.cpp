@@ -580,7 +580,8 @@ Image RenderTexture::newImage() {
     TargetScope scope(*renderer);
     if (!bindTarget()) return {};
     Image image = readTarget(width_, height_);
-    image.rgba = topRowFirst(image);
+    std::vector<uint8_t> upright = topRowFirst(image);
+    ReadBackBuffers::instance().give(std::exchange(image.rgba, std::move(upright)));
     unpremultiplyAlpha(image.rgba);
     return image;
 }

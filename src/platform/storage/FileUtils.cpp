@@ -144,19 +144,24 @@ int FileUtils::openRegularFile(const std::string& path) {
     return fd;
 }
 
-std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path, size_t maxBytes) {
-    int fd = openRegularFile(path);
+namespace {
+
+// The regular file at `path`, or its first `maxBytes` when `cut` (else nothing when it is longer).
+std::optional<std::vector<uint8_t>> readRegularFile(const std::string& path, size_t maxBytes,
+                                                    bool cut) {
+    int fd = FileUtils::openRegularFile(path);
     if (fd < 0) return std::nullopt;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || static_cast<uint64_t>(info.st_size) > maxBytes) {
+    if (::fstat(fd, &info) != 0 || (!cut && static_cast<uint64_t>(info.st_size) > maxBytes)) {
         ::close(fd);
         return std::nullopt;
     }
     std::vector<uint8_t> data;
-    data.reserve(static_cast<size_t>(info.st_size));
+    data.reserve(std::min(static_cast<size_t>(info.st_size), maxBytes));
     uint8_t buffer[1 << 16];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const size_t room = maxBytes - data.size();
+        ssize_t n = ::read(fd, buffer, cut ? std::min(sizeof buffer, room) : sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         // A file that grew past the limit while it was read is refused as well.
         if (n < 0 || data.size() + static_cast<size_t>(n) > maxBytes) {
@@ -168,6 +173,17 @@ std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path,
     }
     ::close(fd);
     return data;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path, size_t maxBytes) {
+    return readRegularFile(path, maxBytes, false);
+}
+
+std::optional<std::vector<uint8_t>> FileUtils::readFileStart(const std::string& path,
+                                                             size_t maxBytes) {
+    return readRegularFile(path, maxBytes, true);
 }
 
 namespace {

@@ -44,6 +44,9 @@ class FileUtils {
     // than `maxBytes` or cannot be read to its end. Never blocks on what is not a regular file.
     static std::optional<std::vector<uint8_t>> readFile(const std::string& path,
                                                         size_t maxBytes = SIZE_MAX);
+    // The same, but a longer file gives its first `maxBytes`.
+    static std::optional<std::vector<uint8_t>> readFileStart(const std::string& path,
+                                                             size_t maxBytes);
     // A descriptor for reading the regular file at `path` (links followed), or -1: the file is
     // opened without waiting for a writer and checked before anything is read from it.
     static int openRegularFile(const std::string& path);

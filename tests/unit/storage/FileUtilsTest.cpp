@@ -60,6 +60,10 @@ TEST_F(FileUtilsTest, OnlyRegularFilesAreReadAndNothingBlocks) {
             ASSERT_TRUE(linked);
             EXPECT_EQ(std::string(linked->begin(), linked->end()), "abc");
             EXPECT_FALSE(FileUtils::readFile(dataDir() + "real.plist", 2)) << "over the limit";
+            auto start = FileUtils::readFileStart(dataDir() + "link_to_real.plist", 2);
+            ASSERT_TRUE(start);
+            EXPECT_EQ(std::string(start->begin(), start->end()), "ab");
+            EXPECT_FALSE(FileUtils::readFileStart(fifo, 2));
         },
         {fifo});
 }
