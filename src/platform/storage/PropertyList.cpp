@@ -81,7 +81,8 @@ class Reader {
             }
             std::string_view name = child.name();
             if (!haveKey) {
-                if (name != "key") return fail("<" + std::string(name) + "> where <key> belongs");
+                if (name != "key")
+                    return fail(std::string("<").append(name).append("> where <key> belongs"));
                 if (!readText(child, key)) return false;
                 haveKey = true;
                 continue;
